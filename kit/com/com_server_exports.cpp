@@ -1,0 +1,25 @@
+// The four exports of every in-process server of the suite, and its DllMain.
+#include "kit/com/module.h"
+#include "kit/com/server.h"
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        kit::com::Module::set_instance(instance);
+        DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
+    return kit::com::get_class_object(kit::com::server_definition(), clsid, riid, ppv);
+}
+
+STDAPI DllCanUnloadNow() { return kit::com::can_unload_now(); }
+
+STDAPI DllRegisterServer() { return kit::com::register_server(kit::com::server_definition()); }
+
+STDAPI DllUnregisterServer() { return kit::com::unregister_server(kit::com::server_definition()); }
+
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "kit/com/factory.h"
+#include "kit/com/server.h"
+#include "kit/testing/hresult.h"
+#include "kit/win/registry.h"
+#include "test_objects.h"
+
+using kit::com::ClassEntry;
+using kit::com::ProgIdForms;
+using kit::com::ServerDefinition;
+using kit::com::Threading;
+
+namespace {
+
+// ctest runs test cases in parallel processes: each gets a scratch key of its own.
+std::wstring scratch_parent() { return L"Software\\TolvoKitTests\\" + std::to_wstring(GetCurrentProcessId()); }
+std::wstring scratch() { return scratch_parent() + L"\\Classes"; }
+
+// Every key and value under root\path as "key\\path|value name=data" lines.
+void dump(HKEY root, const std::wstring& path, std::map<std::wstring, std::wstring>& out) {
+    auto key = kit::win::open_key(root, path);
+    if (!key) return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD name_len = 256, type = 0;
+        BYTE data[1024];
+        DWORD size = sizeof data;
+        if (RegEnumValueW(key.get(), i, name, &name_len, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+        out[path + L"|" + name] = type == REG_SZ ? std::wstring(reinterpret_cast<wchar_t*>(data)) : L"?";
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD name_len = 256;
+        if (RegEnumKeyExW(key.get(), i, name, &name_len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::wstring sub = path.empty() ? name : path + L"\\" + name;
+        out[sub] = L"";
+        dump(root, sub, out);
+    }
+}
+
+IClassFactory* counter_factory() { return kit::com::ClassFactory<kit_test::CCounter>::get(); }
+
+class Registration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::win::delete_tree(HKEY_CURRENT_USER, scratch());
+        root_ = kit::win::create_key(HKEY_CURRENT_USER, scratch());
+        ASSERT_TRUE(root_);
+    }
+    void TearDown() override {
+        root_.reset();
+        kit::win::delete_tree(HKEY_CURRENT_USER, scratch_parent());
+    }
+    std::map<std::wstring, std::wstring> keys() {
+        std::map<std::wstring, std::wstring> out;
+        dump(root_.get(), L"", out);
+        return out;
+    }
+    kit::win::UniqueHKey root_;
+};
+
+const GUID kAppId = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+
+}  // namespace
+
+TEST_F(Registration, WritesExactlyTheKeysOfAVersionedClassAndRemovesThem) {
+    const ServerDefinition server{{{&CLSID_KitCounter, L"Counter Class", L"Kit.Counter",
+                                    ProgIdForms::VersionedAndIndependent, Threading::Free, counter_factory}},
+                                  &LIBID_KitTestLib, 1, 0, &kAppId, L"KitServer"};
+    ASSERT_HR(S_OK, kit::com::register_classes(server, root_.get(), L"C:\\dir\\kit.dll"));
+
+    const std::wstring clsid = kit::com::guid_string(CLSID_KitCounter);
+    const std::wstring appid = kit::com::guid_string(kAppId);
+    const std::wstring c = L"CLSID\\" + clsid;
+    const std::map<std::wstring, std::wstring> expected = {
+        {L"AppID", L""},
+        {L"AppID\\" + appid, L""},
+        {L"AppID\\" + appid + L"|", L"KitServer"},
+        {L"AppID\\kit.dll", L""},
+        {L"AppID\\kit.dll|AppID", appid},
+        {L"CLSID", L""},
+        {c, L""},
+        {c + L"|", L"Counter Class"},
+        {c + L"|AppID", appid},
+        {c + L"\\ProgID", L""},
+        {c + L"\\ProgID|", L"Kit.Counter.1"},
+        {c + L"\\VersionIndependentProgID", L""},
+        {c + L"\\VersionIndependentProgID|", L"Kit.Counter"},
+        {c + L"\\Programmable", L""},
+        {c + L"\\Programmable|", L""},
+        {c + L"\\InprocServer32", L""},
+        {c + L"\\InprocServer32|", L"C:\\dir\\kit.dll"},
+        {c + L"\\InprocServer32|ThreadingModel", L"Free"},
+        {c + L"\\TypeLib", L""},
+        {c + L"\\TypeLib|", kit::com::guid_string(LIBID_KitTestLib)},
+        {L"Kit.Counter", L""},
+        {L"Kit.Counter|", L"Counter Class"},
+        {L"Kit.Counter\\CLSID", L""},
+        {L"Kit.Counter\\CLSID|", clsid},
+        {L"Kit.Counter\\CurVer", L""},
+        {L"Kit.Counter\\CurVer|", L"Kit.Counter.1"},
+        {L"Kit.Counter.1", L""},
+        {L"Kit.Counter.1|", L"Counter Class"},
+        {L"Kit.Counter.1\\CLSID", L""},
+        {L"Kit.Counter.1\\CLSID|", clsid},
+    };
+    EXPECT_EQ(keys(), expected);
+
+    ASSERT_HR(S_OK, kit::com::unregister_classes(server, root_.get(), L"C:\\dir\\kit.dll"));
+    // The shared parents stay, empty.
+    const std::map<std::wstring, std::wstring> left = {{L"AppID", L""}, {L"CLSID", L""}};
+    EXPECT_EQ(keys(), left);
+}
+
+TEST_F(Registration, ProgIdFormsAndThreadingModels) {
+    struct Case {
+        ProgIdForms forms;
+        Threading threading;
+        const wchar_t* prog_id_value;  // CLSID\...\ProgID
+        bool independent_key, versioned_key, vi_value;
+        const wchar_t* model;
+    };
+    const Case cases[] = {
+        {ProgIdForms::IndependentOnly, Threading::Apartment, L"Kit.Counter", true, false, false, L"Apartment"},
+        {ProgIdForms::VersionedOnly, Threading::Apartment, L"Kit.Counter.1", false, true, false, L"Apartment"},
+        {ProgIdForms::VersionedAndIndependent, Threading::Both, L"Kit.Counter.1", true, true, true, L"Both"},
+    };
+    for (const auto& t : cases) {
+        const ServerDefinition server{{{&CLSID_KitCounter, L"Counter", L"Kit.Counter", t.forms, t.threading,
+                                        counter_factory}}};
+        ASSERT_HR(S_OK, kit::com::register_classes(server, root_.get(), L"C:\\kit.dll"));
+        auto k = keys();
+        const std::wstring c = L"CLSID\\" + kit::com::guid_string(CLSID_KitCounter);
+        EXPECT_EQ(k[c + L"\\ProgID|"], t.prog_id_value);
+        EXPECT_EQ(k.count(L"Kit.Counter"), t.independent_key ? 1u : 0u);
+        EXPECT_EQ(k.count(L"Kit.Counter\\CurVer"), t.vi_value ? 1u : 0u);
+        EXPECT_EQ(k.count(L"Kit.Counter.1"), t.versioned_key ? 1u : 0u);
+        EXPECT_EQ(k.count(c + L"\\VersionIndependentProgID"), t.vi_value ? 1u : 0u);
+        EXPECT_EQ(k[c + L"\\InprocServer32|ThreadingModel"], t.model);
+        EXPECT_EQ(k.count(c + L"\\TypeLib"), 0u);  // no type library given
+        EXPECT_EQ(k.count(L"AppID"), 0u);
+        ASSERT_HR(S_OK, kit::com::unregister_classes(server, root_.get(), L"C:\\kit.dll"));
+        EXPECT_EQ(keys(), (std::map<std::wstring, std::wstring>{{L"CLSID", L""}}));
+    }
+}
+
+TEST(ServerExports, ClassObjectLookup) {
+    const ServerDefinition server{{{&CLSID_KitCounter, L"Counter", L"Kit.Counter", ProgIdForms::IndependentOnly,
+                                    Threading::Apartment, counter_factory}}};
+    kit::com::ComPtr<IClassFactory> factory;
+    EXPECT_HR(S_OK, kit::com::get_class_object(server, CLSID_KitCounter, IID_IClassFactory, factory.put_void()));
+    EXPECT_EQ(factory.get(), counter_factory());
+    kit::com::ComPtr<IClassFactory> none;
+    EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE,
+              kit::com::get_class_object(server, IID_IKitCounter, IID_IClassFactory, none.put_void()));
+    EXPECT_HR(E_POINTER, kit::com::get_class_object(server, CLSID_KitCounter, IID_IClassFactory, nullptr));
+}

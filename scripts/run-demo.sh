@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the suite and runs the demo session under Wine. Does all set-up on a fresh Debian 12.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TOLVO_BUILD_DIR:-$root/build}
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+. "$root/scripts/wine-session.sh"
+wine_session_start "$build"
+cd "$build"
+ctest -R '^register\.' --output-on-failure >/dev/null
+"$build/tools/wine-run" "$build/bin/tolvo-demo.exe"
