@@ -24,3 +24,11 @@ function(tolvo_finish_registration)
     set_tests_properties(register.${server} PROPERTIES FIXTURES_SETUP tolvo_servers_registered)
   endforeach()
 endfunction()
+
+# tolvo_add_setup_step(<name> <command> [args...])
+# Another step of the same fixture, for stand-ins that are registered by running them
+# (a program writing its registry keys, a script): the command runs under Wine.
+function(tolvo_add_setup_step name)
+  add_test(NAME register.${name} COMMAND ${TOLVO_WINE_RUN} ${ARGN})
+  set_tests_properties(register.${name} PROPERTIES FIXTURES_SETUP tolvo_servers_registered)
+endfunction()
