@@ -40,7 +40,7 @@ int show_translations() {
         return 1;
     }
     const wchar_t* const languages[] = {L"en", L"de", L"fr", L"he", L"ja", L"cz"};
-    const wchar_t* const keys[] = {L"LNGCALL", L"sBUDDYMENU_SENDMESSAGE", L"LNGSENDFILE", L"LNGCANCEL",
+    const wchar_t* const keys[] = {L"sBUDDYMENU_CALL", L"sBUDDYMENU_SENDMESSAGE", L"LNGSENDFILE", L"LNGCANCEL",
                                    L"LNGADDCONTACTFOLDER"};
     for (const wchar_t* language : languages) {
         hr = translator->Load(Bstr(language).get(), Bstr(L"").get());
