@@ -50,14 +50,18 @@ function(tolvo_add_typelib name idl)
   add_custom_target(tlb_${name} DEPENDS ${tlb})
 endfunction()
 
-# tolvo_add_com_server(<target> OUTPUT_NAME <dll base name> SOURCES ... LIBS ... TYPELIBS ...)
+# tolvo_add_com_server(<target> OUTPUT_NAME <dll base name> [DEF_FILE <.def>] SOURCES ... LIBS ... TYPELIBS ...)
 # An in-process COM server: the four standard exports from kit/com, the listed type
 # libraries built before its resource script (which embeds them), and registration into
-# the test prefix before any test runs.
+# the test prefix before any test runs. A server with exports of its own gives a DEF_FILE
+# that lists the four standard ones and its own; it replaces kit/com/com_server.def.
 function(tolvo_add_com_server target)
-  cmake_parse_arguments(ARG "" "OUTPUT_NAME" "SOURCES;LIBS;TYPELIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBS;TYPELIBS" ${ARGN})
+  if(NOT ARG_DEF_FILE)
+    set(ARG_DEF_FILE ${CMAKE_SOURCE_DIR}/kit/com/com_server.def)
+  endif()
   add_library(${target} SHARED ${ARG_SOURCES}
-              ${CMAKE_SOURCE_DIR}/kit/com/com_server_exports.cpp ${CMAKE_SOURCE_DIR}/kit/com/com_server.def)
+              ${CMAKE_SOURCE_DIR}/kit/com/com_server_exports.cpp ${ARG_DEF_FILE})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_OUTPUT_NAME}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${target} PRIVATE tolvo_common tolvo_kit_com ${ARG_LIBS})

@@ -1,0 +1,37 @@
+// Answers the dialogs a test makes the code under test show: while a DialogWatch lives,
+// every dialog window (class "#32770") that becomes active on this thread is handed to
+// `answer` from inside the modal loop that shows it, the way a user would find it and
+// press its buttons. A dialog still open `time_limit_ms` after the watch began is
+// cancelled (IDCANCEL), so a test whose answer failed ends instead of hanging.
+// Threads: the test's thread; one watch per thread at a time.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace kit::testing {
+
+class DialogWatch {
+public:
+    explicit DialogWatch(std::function<void(HWND dialog)> answer, UINT time_limit_ms = 15000);
+    ~DialogWatch();
+    DialogWatch(const DialogWatch&) = delete;
+    DialogWatch& operator=(const DialogWatch&) = delete;
+
+    int dialogs_seen() const { return seen_; }
+    bool timed_out() const { return timed_out_; }
+
+private:
+    static LRESULT CALLBACK cbt_hook(int code, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK helper_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    std::function<void(HWND)> answer_;
+    HHOOK hook_ = nullptr;
+    HWND helper_ = nullptr;
+    HWND last_dialog_ = nullptr;
+    int seen_ = 0;
+    bool timed_out_ = false;
+};
+
+}  // namespace kit::testing
