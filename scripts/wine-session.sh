@@ -7,7 +7,9 @@ wine_session_pids=()
 
 wine_session_stop() {
     local pid
-    # The wineserver first: it takes the Wine processes of the prefix with it.
+    # Wine's own background processes (services, devices, the desktop) first, through
+    # the server that knows them; they would outlive a server that is simply killed.
+    [ ${#wine_session_pids[@]} -gt 0 ] && wineserver -k 2>/dev/null
     for pid in "${wine_session_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
