@@ -24,7 +24,8 @@ wine_session_start() {
     export WINEPREFIX="$build/wineprefix"
     export WINEARCH=win32
     export WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko installers; no crash debugger holding a crashed test open.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     trap wine_session_stop EXIT
 
     local display=90
