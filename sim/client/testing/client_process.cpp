@@ -1,0 +1,115 @@
+#include "sim/client/testing/client_process.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "sim/client/protocol/transport_names.h"
+#include "sim/client/protocol/utf8.h"
+
+namespace tolvo::testing {
+
+namespace {
+
+std::optional<DWORD> ExitCodeAfter(HANDLE process, DWORD timeout_ms) {
+    if (WaitForSingleObject(process, timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+kit::win::UniqueKernelHandle Spawn(const std::wstring& exe, std::wstring command_line, DWORD* pid) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
+        return {};
+    kit::win::UniqueKernelHandle thread(info.hThread);
+    if (pid) *pid = info.dwProcessId;
+    return kit::win::UniqueKernelHandle(info.hProcess);
+}
+
+}  // namespace
+
+std::wstring WindowsPath(std::wstring path) {
+    for (auto& c : path)
+        if (c == L'/') c = L'\\';
+    return path;
+}
+
+ClientProcess::ClientProcess(const std::wstring& exe, const std::wstring& fixture)
+    : exe_(WindowsPath(exe)), fixture_(WindowsPath(fixture)) {
+    // Process ids come round again across runs: the tick count keeps names apart, and
+    // records left by an earlier run under the same name are removed.
+    static unsigned count = 0;
+    instance_ = L"test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64() % 100000000) +
+                L"-" + std::to_wstring(++count);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    records_ = std::wstring(temp) + L"tolvo-sim\\" + instance_;
+    for (const wchar_t* file : {L"starts.log", L"actions.log", L"traffic.log"}) DeleteFileW((records_ + L'\\' + file).c_str());
+    SetEnvironmentVariableW(kInstanceVariable, instance_.c_str());
+    SetEnvironmentVariableW(kRecordsVariable, records_.c_str());
+    SetEnvironmentVariableW(kFixtureVariable, fixture_.c_str());
+    SetEnvironmentVariableW(kPeerPidsVariable, std::to_wstring(GetCurrentProcessId()).c_str());
+}
+
+ClientProcess::~ClientProcess() {
+    if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.get(), 99);
+        WaitForSingleObject(process_.get(), 10000);
+    }
+}
+
+bool ClientProcess::Start(const std::wstring& arguments, DWORD timeout_ms) {
+    const kit::win::UniqueKernelHandle ready(
+        CreateEventW(nullptr, TRUE, FALSE, (kInstanceReadyPrefix + instance_).c_str()));
+    process_ = Spawn(exe_, L"\"" + exe_ + L"\"" + arguments, &pid_);
+    if (!process_ || !ready) return false;
+    // The thread's own windows keep answering meanwhile (the client may announce itself).
+    const HANDLE handles[] = {ready.get(), process_.get()};
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        const DWORD wait = MsgWaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        if (wait == WAIT_OBJECT_0) return true;
+        if (wait != WAIT_OBJECT_0 + 2) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+std::optional<DWORD> ClientProcess::RunAnother(const std::wstring& command_line, DWORD timeout_ms) const {
+    const auto process = Spawn(exe_, command_line, nullptr);
+    if (!process) return std::nullopt;
+    return ExitCodeAfter(process.get(), timeout_ms);
+}
+
+HWND ClientProcess::window() const { return FindWindowW(kClientWindowClass, instance_.c_str()); }
+
+std::optional<DWORD> ClientProcess::WaitForExit(DWORD timeout_ms) const {
+    if (!process_) return std::nullopt;
+    return ExitCodeAfter(process_.get(), timeout_ms);
+}
+
+std::vector<std::wstring> ClientProcess::ReadRecords(const wchar_t* file) const {
+    std::ifstream in((records_ + L'\\' + file).c_str(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::wstring text = DecodeUtf8(bytes.str()).value_or(L"");
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L"\r\n", start);
+        if (end == std::wstring::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace tolvo::testing
