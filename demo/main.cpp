@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "Tolvo4COM.h"
 #include "TolvoLanguageTranslation.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
+#include "kit/win/registry.h"
+#include "sim/client/testing/client_process.h"
 
 using kit::com::Bstr;
 using kit::com::ComPtr;
@@ -60,11 +63,74 @@ int show_translations() {
     return 0;
 }
 
+std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+// The simulated client with its friends: attached through its automation library, then
+// started with a call URI as the e-mail component starts it for the call button.
+int show_client() {
+    print(L"");
+    print(L"== The Tolvo client ==");
+    auto phone = kit::win::open_key(HKEY_CURRENT_USER, L"Software\\Tolvo\\Phone");
+    const auto exe = phone ? kit::win::get_string(phone.get(), L"TolvoPath") : std::nullopt;
+    if (!exe) {
+        print(L"the client is not registered (Software\\Tolvo\\Phone TolvoPath)");
+        return 1;
+    }
+    tolvo::testing::ClientProcess client(*exe, folder_of(*exe) + L"tolvo-fixture.ini");
+    if (!client.Start(L" /nosplash /minimized", 30000)) {
+        print(L"the client did not start");
+        return 1;
+    }
+    print(L"started " + *exe + L" /nosplash /minimized");
+
+    ComPtr<ITolvo> tolvo;
+    if (FAILED(kit::com::create_instance(L"Tolvo4COM.Tolvo", tolvo)) || FAILED(tolvo->Attach(5, VARIANT_TRUE))) {
+        print(L"cannot attach through Tolvo4COM.Tolvo");
+        return 1;
+    }
+    Bstr me;
+    tolvo->get_CurrentUserHandle(me.put());
+    print(L"attached; signed in as " + me.str());
+
+    ComPtr<ITolvoUserCollection> friends;
+    long count = 0;
+    if (SUCCEEDED(tolvo->get_Friends(friends.put()))) friends->get_Count(&count);
+    print(L"friends (" + std::to_wstring(count) + L"):");
+    std::wstring first;
+    for (long i = 1; i <= count; ++i) {
+        ComPtr<ITolvoUser> user;
+        if (FAILED(friends->get_Item(i, user.put()))) continue;
+        Bstr handle, name, mobile;
+        TClientOnlineStatus status{};
+        user->get_Handle(handle.put());
+        user->get_FullName(name.put());
+        user->get_MobilePhone(mobile.put());
+        user->get_OnlineStatus(&status);
+        if (first.empty()) first = handle.str();
+        print(L"   " + handle.str() + L"  " + name.str() + L"  status " + std::to_wstring(status) +
+              (mobile.length() ? L"  mobile " + mobile.str() : L""));
+    }
+    if (first.empty()) return 1;
+
+    const std::wstring call = L"\"" + *exe + L"\" \"/uri:tolvo:" + first + L"?call&origin=OLTB\"";
+    print(L"call button: " + call);
+    if (!client.RunAnother(call, 30000)) {
+        print(L"the call start did not end");
+        return 1;
+    }
+    print(L"the client recorded these starts:");
+    for (const auto& line : client.ReadRecords(L"starts.log")) print(L"   " + line);
+    print(L"and did:");
+    for (const auto& line : client.ReadRecords(L"actions.log")) print(L"   " + line);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
     if (FAILED(OleInitialize(nullptr))) return 1;
-    const int result = show_translations();
+    int result = show_translations();
+    if (result == 0) result = show_client();
     OleUninitialize();
     return result;
 }
