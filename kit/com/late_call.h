@@ -1,0 +1,104 @@
+// Calling an object late-bound, by member name, as a VB-style caller does: the name is
+// looked up with GetIDsOfNames, the arguments are passed in declaration order.
+//
+//   Variant bars;
+//   HRESULT hr = late_get(explorer.get(), L"CommandBars", bars);
+//   hr = late_call(bar_object, L"Add", result, {Variant(L"My bar"), Variant(1L), missing(), Variant(true)});
+//
+// A failure keeps the callee's EXCEPINFO text in `LateCallError` when the caller asks for
+// it. Callable on any thread that may call the object.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/com/bstr.h"
+#include "kit/com/com_ptr.h"
+#include "kit/com/variant.h"
+
+namespace kit::com {
+
+// An omitted optional argument.
+inline Variant missing() {
+    Variant v;
+    V_VT(v.ptr()) = VT_ERROR;
+    V_ERROR(v.ptr()) = DISP_E_PARAMNOTFOUND;
+    return v;
+}
+
+struct LateCallError {
+    HRESULT code = S_OK;     // the callee's scode when it raised an exception
+    std::wstring description;
+};
+
+inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,
+                           Variant* result, LateCallError* error = nullptr) {
+    if (!object) return E_POINTER;
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(hr)) return hr;
+    // DISPPARAMS hold the arguments last first.
+    std::vector<VARIANT> reversed(args.size());
+    for (size_t i = 0; i < args.size(); ++i) reversed[args.size() - 1 - i] = args[i].get();
+    DISPID put_id = DISPID_PROPERTYPUT;
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        params.rgdispidNamedArgs = &put_id;
+        params.cNamedArgs = 1;
+    }
+    EXCEPINFO excep{};
+    UINT arg_error = 0;
+    Variant out;
+    hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, out.put(), &excep, &arg_error);
+    if (hr == DISP_E_EXCEPTION) {
+        if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
+        Bstr description = Bstr::adopt(excep.bstrDescription);
+        Bstr source = Bstr::adopt(excep.bstrSource);
+        Bstr help = Bstr::adopt(excep.bstrHelpFile);
+        HRESULT code = excep.scode ? excep.scode : HRESULT(0x800A0000L | excep.wCode);
+        if (error) *error = {code, description.str()};
+        return code;
+    }
+    if (SUCCEEDED(hr) && result) *result = std::move(out);
+    return hr;
+}
+
+// A property get, or a method called as VB calls one that returns a value.
+inline HRESULT late_get(IDispatch* object, const wchar_t* name, Variant& result, const std::vector<Variant>& args = {},
+                        LateCallError* error = nullptr) {
+    return late_invoke(object, name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &result, error);
+}
+inline HRESULT late_call(IDispatch* object, const wchar_t* name, Variant& result, const std::vector<Variant>& args = {},
+                         LateCallError* error = nullptr) {
+    return late_invoke(object, name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, error);
+}
+inline HRESULT late_put(IDispatch* object, const wchar_t* name, const Variant& value, LateCallError* error = nullptr) {
+    return late_invoke(object, name, DISPATCH_PROPERTYPUT, {value}, nullptr, error);
+}
+inline HRESULT late_put_ref(IDispatch* object, const wchar_t* name, const Variant& value,
+                            LateCallError* error = nullptr) {
+    return late_invoke(object, name, DISPATCH_PROPERTYPUTREF, {value}, nullptr, error);
+}
+
+// The object a call returned (VT_DISPATCH, or VT_UNKNOWN answering IDispatch); empty otherwise.
+inline ComPtr<IDispatch> object_of(const Variant& v) {
+    if (v.vt() == VT_DISPATCH) return ComPtr<IDispatch>(V_DISPATCH(&v.get()));
+    if (v.vt() == VT_UNKNOWN && V_UNKNOWN(&v.get())) return ComPtr<IUnknown>(V_UNKNOWN(&v.get())).try_query<IDispatch>();
+    return nullptr;
+}
+
+// Reads a member that yields an object; E_NOINTERFACE when the value is no object.
+inline HRESULT late_get_object(IDispatch* object, const wchar_t* name, ComPtr<IDispatch>& out,
+                               const std::vector<Variant>& args = {}) {
+    Variant v;
+    HRESULT hr = late_get(object, name, v, args);
+    if (FAILED(hr)) return hr;
+    out = object_of(v);
+    return out ? S_OK : E_NOINTERFACE;
+}
+
+}  // namespace kit::com

@@ -1,0 +1,40 @@
+#include "sim/mapi/host_store.h"
+
+#include <oleauto.h>
+
+#include "OutlookSim.h"
+#include "kit/com/late_call.h"
+
+namespace sim::mapi {
+
+using kit::com::ComPtr;
+
+std::shared_ptr<const HostStore> HostStore::of_mapi_object(IUnknown* mapi_object) {
+    if (!mapi_object) return nullptr;
+    // A proxy or an object that marshals itself lives elsewhere: only the session object of
+    // this process's own object model will do.
+    ComPtr<IMarshal> marshal;
+    if (SUCCEEDED(mapi_object->QueryInterface(IID_IMarshal, marshal.put_void()))) return nullptr;
+    // The object model answers its private session interface with the dispatch of a
+    // sim::outlook::ModelObject, whose application owns the store.
+    ComPtr<IDispatch> session;
+    if (FAILED(mapi_object->QueryInterface(DIID__SimStoreSession, session.put_void())) || !session) return nullptr;
+    auto* model_object = static_cast<sim::outlook::ModelObject*>(static_cast<kit::com::LateBoundDispatch*>(session.get()));
+    ComPtr<IUnknown> identity;
+    session->QueryInterface(IID_IUnknown, identity.put_void());
+    return std::shared_ptr<const HostStore>(new HostStore(std::move(identity), model_object->app()));
+}
+
+std::shared_ptr<const HostStore> HostStore::of_running_application() {
+    ComPtr<IUnknown> running;
+    if (FAILED(GetActiveObject(CLSID_Application, nullptr, running.put())) || !running) return nullptr;
+    auto app = running.try_query<IDispatch>();
+    ComPtr<IDispatch> name_space;
+    if (!app || FAILED(kit::com::late_get_object(app.get(), L"Session", name_space))) return nullptr;
+    kit::com::Variant mapi_object;
+    if (FAILED(kit::com::late_get(name_space.get(), L"MAPIOBJECT", mapi_object))) return nullptr;
+    if (mapi_object.vt() != VT_UNKNOWN && mapi_object.vt() != VT_DISPATCH) return nullptr;
+    return of_mapi_object(V_UNKNOWN(&mapi_object.get()));
+}
+
+}  // namespace sim::mapi

@@ -1,0 +1,110 @@
+#include "sim/outlook/host/window_capture.h"
+
+#include <gdiplus.h>
+
+#include <cwctype>
+#include <vector>
+
+#include "kit/win/handle.h"
+
+namespace sim::outlook::host {
+
+namespace {
+
+bool ends_with_png(const std::wstring& path) {
+    if (path.size() < 4) return false;
+    std::wstring tail = path.substr(path.size() - 4);
+    for (wchar_t& c : tail) c = static_cast<wchar_t>(std::towlower(c));
+    return tail == L".png";
+}
+
+// A bottom-up 32-bit header.
+BITMAPINFOHEADER bitmap_header(int width, int height) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
+HRESULT save_bmp(const std::wstring& path, int width, int height, const std::vector<BYTE>& bits) {
+    BITMAPINFOHEADER info = bitmap_header(width, height);
+    info.biSizeImage = static_cast<DWORD>(bits.size());
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    kit::win::UniqueFile out(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return HRESULT_FROM_WIN32(GetLastError());
+    DWORD written = 0;
+    if (!WriteFile(out.get(), &file, sizeof(file), &written, nullptr) ||
+        !WriteFile(out.get(), &info, sizeof(info), &written, nullptr) ||
+        !WriteFile(out.get(), bits.data(), static_cast<DWORD>(bits.size()), &written, nullptr))
+        return HRESULT_FROM_WIN32(GetLastError());
+    return S_OK;
+}
+
+HRESULT save_png(const std::wstring& path, HBITMAP bitmap) {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return E_FAIL;
+    HRESULT hr = E_FAIL;
+    {
+        Gdiplus::Bitmap image(bitmap, nullptr);
+        UINT count = 0, size = 0;
+        Gdiplus::GetImageEncodersSize(&count, &size);
+        std::vector<BYTE> buffer(size);
+        auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+        if (size && Gdiplus::GetImageEncoders(count, size, encoders) == Gdiplus::Ok) {
+            for (UINT i = 0; i < count; ++i)
+                if (std::wstring(encoders[i].MimeType) == L"image/png") {
+                    hr = image.Save(path.c_str(), &encoders[i].Clsid, nullptr) == Gdiplus::Ok ? S_OK : E_FAIL;
+                    break;
+                }
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return hr;
+}
+
+}  // namespace
+
+HRESULT save_window_image(HWND window, const std::wstring& path) {
+    if (!IsWindow(window)) return E_INVALIDARG;
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    // The client area: without a window manager nobody draws the frame.
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return E_FAIL;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY | CAPTUREBLT);
+    SelectObject(memory, old);
+
+    HRESULT hr;
+    if (ends_with_png(path)) {
+        hr = save_png(path, bitmap);
+    } else {
+        BITMAPINFO info{};
+        info.bmiHeader = bitmap_header(width, height);
+        std::vector<BYTE> bits(static_cast<size_t>(width) * height * 4);
+        GetDIBits(memory, bitmap, 0, height, bits.data(), &info, DIB_RGB_COLORS);
+        hr = save_bmp(path, width, height, bits);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return hr;
+}
+
+}  // namespace sim::outlook::host

@@ -1,0 +1,147 @@
+// Command bars of a window as the toolbar code builds, finds, clicks and removes them.
+#include <gtest/gtest.h>
+
+#include "OutlookSim.h"
+#include "sim/outlook/model/tests/model_fixture.h"
+
+using namespace testing_outlook;
+using sim::outlook::FolderRole;
+using sim::outlook::kObjectGone;
+
+namespace {
+
+const DISPID kClick = 1;
+
+class CommandBars : public OutlookTest {
+protected:
+    void SetUp() override {
+        OutlookTest::SetUp();
+        explorer = driver().open_explorer(FolderRole::Inbox);
+        bars = Late(explorer->dispatch()).get(L"CommandBars");
+    }
+    Late add_bar(const wchar_t* name, long position) {
+        return bars.method(L"Add", {Variant(name), Variant(position), missing(), Variant(true)});
+    }
+    Late add_control(Late bar, long type) {
+        return bar.get(L"Controls").method(L"Add", {Variant(type), missing(), missing(), missing(), Variant(true)});
+    }
+
+    ComPtr<sim::outlook::CExplorer> explorer;
+    Late bars;
+};
+
+TEST_F(CommandBars, TemporaryBarWithAButtonIsFoundByTagAndDeleted) {
+    const long built_in = bars.number(L"Count");
+    Late bar = add_bar(L"Tolvo Toolbar for Outlook", 1);
+    EXPECT_EQ(built_in + 1, bars.number(L"Count"));
+    EXPECT_TRUE(same_object(bar.get(), bars.get(L"Item", {Variant(L"Tolvo Toolbar for Outlook")}).get()));
+
+    Late button = add_control(bar, 1);
+    button.put(L"Caption", Variant(L"Call"));
+    button.put(L"Tag", Variant(L"tolvo_tbb_opentolvo7"));
+    button.put(L"Style", Variant(3L));
+    Late popup = bar.get(L"Controls").method(L"Add", {}, {{L"Type", Variant(10L)}, {L"Temporary", Variant(true)}});
+    EXPECT_EQ(L"CommandBarPopup", popup.type_name());
+    EXPECT_EQ(L"CommandBarButton", button.type_name());
+    Late inner = add_control(popup.get(L"CommandBar"), 1);
+    inner.put(L"Tag", Variant(L"tolvo_tbb_about7"));
+
+    Late found = bars.method(L"FindControl", {missing(), missing(), Variant(L"tolvo_tbb_opentolvo7")});
+    EXPECT_TRUE(same_object(button.get(), found.get()));
+    EXPECT_TRUE(same_object(inner.get(), bars.method(L"FindControl", {missing(), missing(), Variant(L"tolvo_tbb_about7")}).get()));
+    EXPECT_TRUE(same_object(button.get(), bar.get(L"Controls").get(L"Item", {Variant(1L)}).get()));
+    EXPECT_TRUE(same_object(bar.get(), bar.get(L"Controls").get(L"Parent").get()));
+    EXPECT_EQ(2L, bar.get(L"Controls").number(L"Count"));
+
+    // What the host draws.
+    auto* model_button = driver().find_control(*explorer, L"tolvo_tbb_opentolvo7");
+    ASSERT_NE(nullptr, model_button);
+    EXPECT_EQ(L"Call", model_button->state().caption);
+    EXPECT_TRUE(model_button->state().temporary);
+
+    button.method(L"Delete", {Variant(true)});
+    EXPECT_EQ(kObjectGone, button.call(L"Caption", DISPATCH_PROPERTYGET).scode);
+    EXPECT_EQ(1L, bar.get(L"Controls").number(L"Count"));
+    bar.method(L"Delete");
+    EXPECT_EQ(kObjectGone, bar.call(L"Visible", DISPATCH_PROPERTYGET).scode);
+    EXPECT_EQ(kObjectGone, inner.call(L"Tag", DISPATCH_PROPERTYGET).scode);
+    EXPECT_EQ(built_in, bars.number(L"Count"));
+    EXPECT_EQ(DISP_E_EXCEPTION, bars.call(L"Item", DISPATCH_PROPERTYGET, {Variant(L"Tolvo Toolbar for Outlook")}).hr);
+    EXPECT_EQ(nullptr, driver().find_control(*explorer, L"tolvo_tbb_opentolvo7"));
+}
+
+TEST_F(CommandBars, ClickReachesTheButtonsSinksWithCancelDefault) {
+    Late bar = add_bar(L"Tolvo Toolbar for Outlook", 1);
+    Late button = add_control(bar, 1);
+    button.put(L"Tag", Variant(L"tolvo_tbb_options3"));
+    Advised events(button.get(), DIID__CommandBarButtonEvents);
+    ASSERT_EQ(S_OK, events.status());
+    events.sink().cancel = true;
+    // The handler rebuilds the bar from inside the click, as the settings entry does.
+    events.sink().on_event = [&](const EventSink::Event&) { button.method(L"Delete"); };
+
+    auto* model_button = driver().find_control(*explorer, L"tolvo_tbb_options3");
+    ASSERT_NE(nullptr, model_button);
+    EXPECT_TRUE(driver().click(*model_button));
+    ASSERT_EQ(1u, events.sink().count(kClick));
+    EXPECT_TRUE(same_object(button.get(), V_DISPATCH(&events.sink().received[0].args.at(0).get())));
+    EXPECT_EQ(kObjectGone, button.call(L"Id", DISPATCH_PROPERTYGET).scode);
+}
+
+TEST_F(CommandBars, ForEachSurvivesDeletingTheElementItIsOn) {
+    Late bar = add_bar(L"Tolvo Toolbar for Outlook", 1);
+    for (int i = 0; i < 4; ++i) add_control(bar, 1).put(L"Caption", Variant(std::to_wstring(i)));
+    Variant e = bar.get(L"Controls").value(L"_NewEnum");
+    auto enumerator = ComPtr<IUnknown>(V_UNKNOWN(&e.get())).try_query<IEnumVARIANT>();
+    ASSERT_TRUE(enumerator);
+    std::wstring seen;
+    Variant next;
+    while (enumerator->Next(1, next.put(), nullptr) == S_OK) {
+        Late control(next);
+        seen += control.text(L"Caption");
+        control.method(L"Delete");
+    }
+    EXPECT_EQ(L"0123", seen);
+    EXPECT_EQ(0L, bar.get(L"Controls").number(L"Count"));
+}
+
+TEST_F(CommandBars, ShowPopupReturnsAfterTheScriptedAnswer) {
+    Late popup_bar = add_bar(L"TTPP_1", 5);
+    Late entry = add_control(popup_bar, 1);
+    entry.put(L"Tag", Variant(L"tolvo_popup_entry"));
+    Advised events(entry.get(), DIID__CommandBarButtonEvents);
+
+    popup_bar.method(L"ShowPopup", {Variant(100L), Variant(200L)});  // no answer: dismissed
+    EXPECT_EQ(0u, events.sink().count(kClick));
+    app->answers().popup = [&](sim::outlook::CCommandBar& shown) {
+        return shown.controls().items().empty() ? nullptr : shown.controls().items()[0].get();
+    };
+    popup_bar.method(L"ShowPopup", {Variant(100L), Variant(200L)});
+    EXPECT_EQ(1u, events.sink().count(kClick));
+    EXPECT_EQ(2, app->answers().popup_calls);
+    // A bar that is no popup refuses.
+    EXPECT_EQ(DISP_E_EXCEPTION, add_bar(L"Plain", 1).call(L"ShowPopup", DISPATCH_METHOD).hr);
+}
+
+TEST_F(CommandBars, PlacementIsKeptAndTheMenuBarIsThere) {
+    Late bar = add_bar(L"Tolvo Toolbar for Outlook", 1);
+    struct Field {
+        const wchar_t* name;
+        long value;
+    };
+    for (const Field f : {Field{L"Position", 3}, Field{L"Left", 120}, Field{L"Top", 32000}, Field{L"RowIndex", 4}}) {
+        bar.put(f.name, Variant(f.value));
+        EXPECT_EQ(f.value, bar.number(f.name)) << testing::PrintToString(std::wstring(f.name));
+    }
+    Late menu = bars.get(L"ActiveMenuBar");
+    EXPECT_EQ(L"&File", menu.get(L"Controls").get(L"Item", {Variant(1L)}).text(L"Caption"));
+
+    driver().fail_command_bars(*explorer, static_cast<HRESULT>(0x80004005));
+    EXPECT_EQ(static_cast<HRESULT>(0x80004005), Late(explorer->dispatch()).call(L"CommandBars", DISPATCH_PROPERTYGET).scode);
+    driver().fail_command_bars(*explorer, S_OK);
+    explorer->close();
+    EXPECT_EQ(kObjectGone, bar.call(L"Position", DISPATCH_PROPERTYGET).scode);
+    EXPECT_EQ(kObjectGone, bars.call(L"Count", DISPATCH_PROPERTYGET).scode);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Property values of the simulated store, and dates as OLE Automation counts them.
+// Plain C++: no COM types, so the store, the fixture reader and the filter evaluator
+// can be tested on their own.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sim::outlook {
+
+// Days since 30 December 1899, the fraction being the time of day.
+using OleDate = double;
+
+struct CivilTime {
+    int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
+};
+
+OleDate make_date(const CivilTime& t);
+CivilTime civil_time(OleDate date);
+// What Outlook reports for a date that is not set: 1 January 4501.
+OleDate no_date();
+
+// "YYYY-MM-DD[ HH:MM[:SS]]", or the en-US default form "M/D/YYYY[ H:MM[:SS][ AM|PM]]".
+std::optional<OleDate> parse_date(std::wstring_view text);
+// "YYYY-MM-DD HH:MM:SS".
+std::wstring format_date(OleDate date);
+// The number of whole minutes since 30 December 1899 (filters compare at minute
+// precision). Whole numbers, so that the x87's wider registers cannot make equal dates differ.
+long long minute_number(OleDate date);
+
+struct Value {
+    enum class Kind { Empty, Text, Number, Flag, Date };
+    Kind kind = Kind::Empty;
+    std::wstring text;
+    long number = 0;
+    bool flag = false;
+    OleDate date = 0;
+
+    static Value of_text(std::wstring t) { Value v; v.kind = Kind::Text; v.text = std::move(t); return v; }
+    static Value of_number(long n) { Value v; v.kind = Kind::Number; v.number = n; return v; }
+    static Value of_flag(bool f) { Value v; v.kind = Kind::Flag; v.flag = f; return v; }
+    static Value of_date(OleDate d) { Value v; v.kind = Kind::Date; v.date = d; return v; }
+    bool empty() const { return kind == Kind::Empty; }
+};
+
+// Reads text as a value of the given kind: "yes"/"true"/"1" for flags, dates as
+// parse_date reads them; nothing when it does not read as that kind.
+std::optional<Value> parse_value(Value::Kind kind, std::wstring_view text);
+
+// Letter case does not matter in property names, as in Outlook's.
+struct NoCaseLess {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+bool equal_no_case(std::wstring_view a, std::wstring_view b);
+std::wstring upper(std::wstring_view text);
+
+using PropertyMap = std::map<std::wstring, Value, NoCaseLess>;
+
+}  // namespace sim::outlook
