@@ -11,3 +11,7 @@ wine_session_start "$build"
 cd "$build"
 ctest -R '^register\.' --output-on-failure >/dev/null
 "$build/tools/wine-run" "$build/bin/tolvo-demo.exe"
+echo
+echo "== The simulated Outlook with an add-in's toolbar =="
+"$build/tools/wine-run" "$build/bin/outlook-sim-screenshot.exe" "Z:$build/screenshots/host-toolbar.png"
+echo "screenshot: $build/screenshots/host-toolbar.png"
