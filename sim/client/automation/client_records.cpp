@@ -1,5 +1,7 @@
 #include "sim/client/automation/client_records.h"
 
+#include "kit/time/civil_date.h"
+
 #include "sim/client/protocol/line.h"
 #include "sim/client/protocol/vocabulary.h"
 
@@ -28,18 +30,6 @@ int SexNumber(std::wstring_view word) {
     if (word == L"MALE") return 0;
     if (word == L"FEMALE") return 1;
     return 2;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-// Days from 1 January 1970 to the given date of the proleptic Gregorian calendar.
-long DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
 }
 
 }  // namespace
@@ -166,9 +156,9 @@ std::optional<double> OleDateFromYyyymmdd(std::wstring_view text) {
     const int day = digits[6] * 10 + digits[7];
     static const int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 100 || month < 1 || month > 12 || day < 1) return std::nullopt;
-    const int days_in_month = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    const int days_in_month = kDaysInMonth[month - 1] + (month == 2 && kit::time::is_leap_year(year) ? 1 : 0);
     if (day > days_in_month) return std::nullopt;
-    return static_cast<double>(DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30));
+    return static_cast<double>(kit::time::days_from_civil(year, month, day) - kit::time::kOleEpochDays);
 }
 
 }  // namespace tolvo4com
