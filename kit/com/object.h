@@ -107,22 +107,10 @@ public:
         return hr;
     }
 
-    // The controlling unknown: the outer object when aggregated, else this object.
-    IUnknown* controlling_unknown() noexcept { return outer_ ? outer_ : identity(); }
-
-    // Reference count as seen by tests and diagnostics.
-    LONG debug_ref_count() const noexcept { return refs_; }
-
 protected:
     IUnknown* outer_ = nullptr;
 
 private:
-    IUnknown* identity() noexcept {
-        void* p = nullptr;
-        detail::query_list(static_cast<Derived*>(this), IID_IUnknown, &p,
-                           static_cast<typename Derived::Interfaces*>(nullptr));
-        return static_cast<IUnknown*>(p);
-    }
     LONG refs_ = 0;
 };
 
