@@ -4,6 +4,7 @@
 
 #include "OutlookSim.h"
 #include "kit/com/late_call.h"
+#include "sim/outlook/model/store_host.h"
 
 namespace sim::mapi {
 
@@ -15,14 +16,12 @@ std::shared_ptr<const HostStore> HostStore::of_mapi_object(IUnknown* mapi_object
     // this process's own object model will do.
     ComPtr<IMarshal> marshal;
     if (SUCCEEDED(mapi_object->QueryInterface(IID_IMarshal, marshal.put_void()))) return nullptr;
-    // The object model answers its private session interface with the dispatch of a
-    // sim::outlook::ModelObject, whose application owns the store.
-    ComPtr<IDispatch> session;
-    if (FAILED(mapi_object->QueryInterface(DIID__SimStoreSession, session.put_void())) || !session) return nullptr;
-    auto* model_object = static_cast<sim::outlook::ModelObject*>(static_cast<kit::com::LateBoundDispatch*>(session.get()));
+    ComPtr<sim::outlook::ISimStoreHost> host;
+    if (FAILED(mapi_object->QueryInterface(__uuidof(sim::outlook::ISimStoreHost), host.put_void())) || !host)
+        return nullptr;
     ComPtr<IUnknown> identity;
-    session->QueryInterface(IID_IUnknown, identity.put_void());
-    return std::shared_ptr<const HostStore>(new HostStore(std::move(identity), model_object->app()));
+    host->QueryInterface(IID_IUnknown, identity.put_void());
+    return std::shared_ptr<const HostStore>(new HostStore(std::move(identity), host->application()));
 }
 
 std::shared_ptr<const HostStore> HostStore::of_running_application() {

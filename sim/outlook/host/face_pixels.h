@@ -20,6 +20,9 @@ struct Face {
     std::vector<bool> transparent;
 };
 
+// The pixels resized to width x height, each taken from the nearest source pixel.
+Pixels scale_pixels(int source_width, int source_height, const Pixels& source, int width, int height);
+
 Face compose_face(int width, int height, const Pixels& picture, const std::optional<Pixels>& mask);
 
 }  // namespace sim::outlook::host

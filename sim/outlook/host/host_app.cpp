@@ -68,7 +68,9 @@ bool HostApp::start(std::wstring& error) {
     driver_ = std::make_unique<Driver>(*app_);
     app_->set_hooks(this);
     app_->store().add_observer(this);
-    app_->answers().popup = [this](CCommandBar& bar) { return show_popup(bar); };
+    app_->answers().popup = [this](CCommandBar& bar, std::optional<long> x, std::optional<long> y) {
+        return show_popup(bar, x, y);
+    };
     if (options_.offers_task_panes()) {
         kit::com::ComObject<CCTPFactory>* made = nullptr;
         if (SUCCEEDED(kit::com::ComObject<CCTPFactory>::create_instance(&made, *this))) {
@@ -265,13 +267,15 @@ void HostApp::drop_down(CWindow& window, ControlKey key, POINT at) {
     if (CCommandBarControl* control = control_by_key(window.command_bars(), *chosen)) click(window, *control);
 }
 
-CCommandBarControl* HostApp::show_popup(CCommandBar& bar) {
+CCommandBarControl* HostApp::show_popup(CCommandBar& bar, std::optional<long> x, std::optional<long> y) {
     if (bar.deleted()) return nullptr;
     CWindow* window = bar.root().window();
     FrameWindow* frame = window ? frame_of(*window) : nullptr;
     if (!frame) return nullptr;
-    POINT at{};
-    GetCursorPos(&at);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const ScreenPoint origin = popup_origin(x, y, {cursor.x, cursor.y});
+    const POINT at{origin.x, origin.y};
     const auto menu = layout_menu(control_views(bar.controls()));
     journal({L"host", L"menu", bar.state().name});
     auto chosen = PopupMenu::track(frame->handle(), menu, at, menus_);

@@ -83,7 +83,7 @@ private:
     // "inspector" (the active one of that kind).
     CWindow* window_named(const std::wstring& name) const;
     void click(CWindow& window, CCommandBarControl& control);
-    CCommandBarControl* show_popup(CCommandBar& bar);
+    CCommandBarControl* show_popup(CCommandBar& bar, std::optional<long> x, std::optional<long> y);
     void shut_down();
 
     // Commands (host_commands.cpp).

@@ -20,7 +20,7 @@ ControlView control_view(const CCommandBarControl& control) {
     view.visible = state.visible;
     view.enabled = state.enabled;
     view.begin_group = state.begin_group;
-    view.has_face = state.picture || state.face_pasted;
+    view.has_face = state.picture || state.pasted_face;
     view.width = static_cast<int>(state.width);
     if (CCommandBar* popup = control.popup_bar()) view.entries = control_views(popup->controls());
     return view;
@@ -58,6 +58,14 @@ CCommandBarControl* control_by_key(const CCommandBars& bars, ControlKey key) {
 
 std::optional<Face> control_face(const CCommandBarControl& control) {
     const ControlState& state = control.state();
+    if (const auto& pasted = state.pasted_face) {
+        const auto scaled = [](const DibImage& image) {
+            return scale_pixels(image.width, image.height, image.pixels, kFaceSize, kFaceSize);
+        };
+        std::optional<Pixels> mask;
+        if (pasted->mask) mask = scaled(*pasted->mask);
+        return compose_face(kFaceSize, kFaceSize, scaled(pasted->face), mask);
+    }
     auto picture = picture_pixels(state.picture.get());
     if (!picture) return std::nullopt;
     return compose_face(kFaceSize, kFaceSize, *picture, picture_pixels(state.mask.get()));

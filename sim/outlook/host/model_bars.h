@@ -17,7 +17,7 @@ std::vector<ControlView> control_views(const CCommandBarControls& controls);
 // The live control a key names, on any bar of the window or in any popup; null when it
 // has been deleted since it was drawn.
 CCommandBarControl* control_by_key(const CCommandBars& bars, ControlKey key);
-// The face of a button with a Picture (and Mask) of its own.
+// The face of a button with a Picture (and Mask) or a pasted face of its own.
 std::optional<Face> control_face(const CCommandBarControl& control);
 
 }  // namespace sim::outlook::host

@@ -135,4 +135,8 @@ std::optional<ControlKey> entry_at_path(const std::vector<MenuEntry>& menu, cons
     }
 }
 
+ScreenPoint popup_origin(std::optional<long> x, std::optional<long> y, ScreenPoint cursor) {
+    return {x.value_or(cursor.x), y.value_or(cursor.y)};
+}
+
 }  // namespace sim::outlook::host

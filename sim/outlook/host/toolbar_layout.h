@@ -50,4 +50,12 @@ std::vector<MenuEntry> layout_menu(const std::vector<ControlView>& controls);
 // surrounding blanks ignored); nothing when the path names no enabled command.
 std::optional<ControlKey> entry_at_path(const std::vector<MenuEntry>& menu, const std::wstring& path);
 
+struct ScreenPoint {
+    long x = 0, y = 0;
+    bool operator==(const ScreenPoint& other) const { return x == other.x && y == other.y; }
+};
+// Where a popup bar shown with ShowPopup opens: at the screen point asked for, a
+// coordinate left out being the cursor's.
+ScreenPoint popup_origin(std::optional<long> x, std::optional<long> y, ScreenPoint cursor);
+
 }  // namespace sim::outlook::host

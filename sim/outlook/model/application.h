@@ -71,8 +71,9 @@ protected:
 struct ModalAnswers {
     std::optional<std::wstring> pick_folder;  // entry ID, or Cancel when empty
     int pick_folder_calls = 0;
-    // Picks a control of a popup bar (or nothing: dismissed) for ShowPopup.
-    std::function<CCommandBarControl*(CCommandBar&)> popup;
+    // Picks a control of a popup bar (or nothing: dismissed) for ShowPopup, given the
+    // screen point the caller asked for (each coordinate absent when it was omitted).
+    std::function<CCommandBarControl*(CCommandBar&, std::optional<long> x, std::optional<long> y)> popup;
     int popup_calls = 0;
     struct Alert {
         std::wstring title, text;

@@ -165,10 +165,10 @@ void CCommandBar::mark_deleted() {
     controls_->detach_all();
 }
 
-void CCommandBar::show_popup(long, long) {
+void CCommandBar::show_popup(std::optional<long> x, std::optional<long> y) {
     auto& answers = app().answers();
     ++answers.popup_calls;
-    CCommandBarControl* picked = answers.popup ? answers.popup(*this) : nullptr;
+    CCommandBarControl* picked = answers.popup ? answers.popup(*this, x, y) : nullptr;
     if (picked && !picked->deleted()) picked->click();
 }
 
@@ -217,7 +217,7 @@ HRESULT CCommandBar::member(DispatchCall& call, Variant& result) {
         result = Variant(index);
     } else if (call.is(L"ShowPopup")) {
         if (state_.position != kBarPopup) return fail(kInvalidCall, L"ShowPopup needs a popup bar");
-        show_popup(call.number(0).value_or(0), call.number(1).value_or(0));
+        show_popup(call.number(0), call.number(1));
     } else if (call.is(L"Delete")) {
         if (state_.built_in) return fail(kInvalidCall, L"A built-in bar cannot be deleted");
         ComPtr<CCommandBar> keep(this);
@@ -408,15 +408,17 @@ HRESULT CCommandBarControl::button_member(DispatchCall& call, Variant& result) {
             auto picture = call.value_object();
             if (!picture) return fail(E_INVALIDARG, L"A picture object is needed");
             slot = picture;
+            if (call.is(L"Picture")) state_.pasted_face.reset();
         } else {
             if (!slot) return fail(E_FAIL, L"The button has no picture");
             result = object_variant(slot.get());
         }
     } else if (call.is(L"PasteFace")) {
-        const UINT face = RegisterClipboardFormatW(L"Toolbar Button Face");
-        if (!IsClipboardFormatAvailable(face) && !IsClipboardFormatAvailable(CF_DIB))
-            return fail(E_FAIL, L"The clipboard holds no button face");
-        state_.face_pasted = true;
+        auto pasted = read_clipboard_face();
+        if (!pasted) return fail(E_FAIL, L"The clipboard holds no button face");
+        state_.pasted_face = std::move(pasted);
+        state_.picture.reset();
+        state_.mask.reset();
     } else {
         return DISP_E_MEMBERNOTFOUND;
     }

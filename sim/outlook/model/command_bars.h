@@ -8,11 +8,13 @@
 // detaches everything. Called on the UI thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/com/connection_points.h"
 #include "kit/com/object.h"
+#include "sim/outlook/model/clipboard_face.h"
 #include "sim/outlook/model/model_object.h"
 
 namespace sim::outlook {
@@ -43,9 +45,10 @@ struct ControlState {
     long style = 0;  // 0 automatic, 1 icon, 2 caption, 3 icon and caption
     long face_id = 0;
     long button_state = 0;
+    // The face is the one set last: Picture (with Mask) or what PasteFace took.
     ComPtr<IDispatch> picture;
     ComPtr<IDispatch> mask;
-    bool face_pasted = false;  // PasteFace took a face from the clipboard
+    std::optional<PastedFace> pasted_face;
 };
 
 struct BarState {
@@ -103,7 +106,7 @@ public:
     // Detaches the bar and everything on it.
     void mark_deleted();
     // What ShowPopup does: the scripted answer's control is clicked, or the popup is dismissed.
-    void show_popup(long x, long y);
+    void show_popup(std::optional<long> x, std::optional<long> y);
 
 protected:
     HRESULT member(DispatchCall& call, Variant& result) override;

@@ -4,6 +4,7 @@
 
 #include "kit/com/object.h"
 #include "sim/outlook/model/model_object.h"
+#include "sim/outlook/model/store_host.h"
 
 namespace sim::outlook {
 
@@ -25,11 +26,18 @@ protected:
 };
 
 // NameSpace.MAPIOBJECT: the stores of the session with their IDs, and look-ups by ID.
-class CSimStoreSession : public kit::com::ObjectRoot<CSimStoreSession>, public ModelObject {
+// It answers ISimStoreHost for the extended-MAPI stand-in.
+class CSimStoreSession : public kit::com::ObjectRoot<CSimStoreSession>, public ModelObject, public ISimStoreHost {
 public:
-    using Interfaces = kit::com::InterfaceList<IDispatch, IProvideClassInfo>;
+    using Interfaces = kit::com::InterfaceList<IDispatch, IProvideClassInfo, ISimStoreHost>;
 
     explicit CSimStoreSession(CApplication& app);
+
+    CApplication& STDMETHODCALLTYPE application() override { return app(); }
+    // One IUnknown for both bases, supplied by the object wrapper.
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override = 0;
+    STDMETHODIMP_(ULONG) AddRef() override = 0;
+    STDMETHODIMP_(ULONG) Release() override = 0;
 
 protected:
     HRESULT member(DispatchCall& call, Variant& result) override;

@@ -110,6 +110,14 @@ TEST(ToolbarLayout, OnlyVisibleDockedBarsAreDrawnInRowOrder) {
     EXPECT_EQ(docks, (std::vector<Dock>{Dock::Top, Dock::Top, Dock::Top, Dock::Bottom}));
 }
 
+TEST(MenuLayout, ShowPopupOpensAtTheAskedPointOrTheCursor) {
+    const ScreenPoint cursor{640, 480};
+    EXPECT_EQ(popup_origin(100L, 200L, cursor), (ScreenPoint{100, 200}));
+    EXPECT_EQ(popup_origin(std::nullopt, 200L, cursor), (ScreenPoint{640, 200}));
+    EXPECT_EQ(popup_origin(100L, std::nullopt, cursor), (ScreenPoint{100, 480}));
+    EXPECT_EQ(popup_origin(std::nullopt, std::nullopt, cursor), cursor);
+}
+
 TEST(MenuLayout, PopupsBecomeSubMenusAndPathsFindEntries) {
     ControlView about = button(13, L"&About", StyleCaption);
     about.begin_group = true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "OutlookSim.h"
+#include "sim/outlook/model/tests/dib_bytes.h"
 #include "sim/outlook/model/tests/model_fixture.h"
 
 using namespace testing_outlook;
@@ -113,14 +114,53 @@ TEST_F(CommandBars, ShowPopupReturnsAfterTheScriptedAnswer) {
 
     popup_bar.method(L"ShowPopup", {Variant(100L), Variant(200L)});  // no answer: dismissed
     EXPECT_EQ(0u, events.sink().count(kClick));
-    app->answers().popup = [&](sim::outlook::CCommandBar& shown) {
+    std::vector<std::pair<std::optional<long>, std::optional<long>>> points;
+    app->answers().popup = [&](sim::outlook::CCommandBar& shown, std::optional<long> x, std::optional<long> y) {
+        points.emplace_back(x, y);
         return shown.controls().items().empty() ? nullptr : shown.controls().items()[0].get();
     };
     popup_bar.method(L"ShowPopup", {Variant(100L), Variant(200L)});
     EXPECT_EQ(1u, events.sink().count(kClick));
-    EXPECT_EQ(2, app->answers().popup_calls);
+    popup_bar.method(L"ShowPopup", {missing(), Variant(300L)});
+    EXPECT_EQ(3, app->answers().popup_calls);
+    using Point = std::pair<std::optional<long>, std::optional<long>>;
+    EXPECT_EQ((std::vector<Point>{{100L, 200L}, {std::nullopt, 300L}}), points) << "the asked point reaches the host";
     // A bar that is no popup refuses.
     EXPECT_EQ(DISP_E_EXCEPTION, add_bar(L"Plain", 1).call(L"ShowPopup", DISPATCH_METHOD).hr);
+}
+
+TEST_F(CommandBars, PasteFaceKeepsTheClipboardsFaceAndMaskUntilAPictureReplacesThem) {
+    Late button = add_control(add_bar(L"Tolvo Toolbar for Outlook", 1), 1);
+    button.put(L"Tag", Variant(L"tolvo_tbb_pasted"));
+    auto* model_button = driver().find_control(*explorer, L"tolvo_tbb_pasted");
+    ASSERT_NE(nullptr, model_button);
+    const auto& state = model_button->state();
+
+    ASSERT_TRUE(put_on_clipboard({}));
+    EXPECT_EQ(E_FAIL, button.call(L"PasteFace", DISPATCH_METHOD).scode) << "an empty clipboard holds no face";
+    EXPECT_FALSE(state.pasted_face);
+
+    // The suite's route: the face as CF_DIB and "Toolbar Button Face", the mask beside it.
+    const std::vector<std::uint32_t> face{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    ASSERT_TRUE(put_on_clipboard({{CF_DIB, face_dib(2, 2, face)},
+                                  {face_format(), face_dib(2, 2, face)},
+                                  {mask_format(), mask_dib(2, 2, {true, false, false, true})}}));
+    button.put(L"Picture", Variant(bars.get()));
+    ASSERT_EQ(S_OK, button.call(L"PasteFace", DISPATCH_METHOD).hr);
+    ASSERT_TRUE(state.pasted_face);
+    EXPECT_EQ(face, state.pasted_face->face.pixels);
+    ASSERT_TRUE(state.pasted_face->mask);
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFFFFFF, 0, 0, 0xFFFFFF}), state.pasted_face->mask->pixels);
+    EXPECT_FALSE(state.picture) << "the pasted face replaces the picture";
+
+    // A plain bitmap alone is taken as an opaque face.
+    ASSERT_TRUE(put_on_clipboard({{CF_DIB, face_dib(1, 1, {0x123456})}}));
+    ASSERT_EQ(S_OK, button.call(L"PasteFace", DISPATCH_METHOD).hr);
+    EXPECT_EQ(std::vector<std::uint32_t>{0x123456}, state.pasted_face->face.pixels);
+    EXPECT_FALSE(state.pasted_face->mask);
+
+    button.put(L"Picture", Variant(bars.get()));
+    EXPECT_FALSE(state.pasted_face) << "a picture set afterwards is the face";
 }
 
 TEST_F(CommandBars, PlacementIsKeptAndTheMenuBarIsThere) {

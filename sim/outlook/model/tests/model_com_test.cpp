@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "OutlookSim.h"
+#include "sim/outlook/model/store_host.h"
 #include "sim/outlook/model/tests/model_fixture.h"
 
 using namespace testing_outlook;
@@ -117,6 +118,13 @@ TEST_F(ModelCom, IdsAreTheSameThroughEveryRoute) {
     Late via_session = store_session.method(L"GetItemFromID", {Variant(std::wstring_view(entry_id))});
     EXPECT_TRUE(same_object(anna.get(), via_session.get()));
     EXPECT_EQ(L"Sent Items", store_session.method(L"GetDefaultFolder", {Variant(5L)}).text(L"Name"));
+
+    // The library in the same process reaches the application through the session's own
+    // interface, and only through the session.
+    auto host = ComPtr<IUnknown>(V_UNKNOWN(&mapi.get())).try_query<sim::outlook::ISimStoreHost>();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(app.get(), &host->application());
+    EXPECT_FALSE(ComPtr<IDispatch>(session.get()).try_query<sim::outlook::ISimStoreHost>());
 }
 
 TEST_F(ModelCom, FailuresAreErrorsWithTheirCodes) {
