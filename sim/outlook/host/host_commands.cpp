@@ -98,7 +98,6 @@ Reply HostApp::list_bars(CWindow& window) const {
 Reply HostApp::list_screen(CWindow& window) {
     FrameWindow* frame = frame_of(window);
     if (!frame) return Reply::failure(L"the window has no frame");
-    frame->refresh_bars();
     Reply reply = Reply::success(handle_text(frame->handle()));
     for (const auto& bar : frame->strip().drawn()) {
         wchar_t name[256] = {};
@@ -153,7 +152,6 @@ Reply HostApp::press(CWindow& window, const std::wstring& tag) {
 Reply HostApp::capture(CWindow& window, const std::wstring& path) {
     FrameWindow* frame = frame_of(window);
     if (!frame) return Reply::failure(L"the window has no frame");
-    frame->refresh_bars();
     HRESULT hr = save_window_image(frame->handle(), path);
     if (FAILED(hr)) {
         wchar_t text[64];
@@ -165,6 +163,9 @@ Reply HostApp::capture(CWindow& window, const std::wstring& path) {
 
 Reply HostApp::command(const Fields& request, HWND sender) {
     if (request.empty()) return Reply::failure(L"empty request");
+    // Requests come as sent messages, ahead of the frames' posted redraws: draw what is
+    // pending first, so every answer, and every window the requester then looks at, is current.
+    for (auto& [model, frame] : frames_) frame->refresh_bars();
     const std::wstring& name = request[0];
     auto arg = [&](size_t i) { return i < request.size() ? request[i] : std::wstring(); };
     auto window_arg = [&](size_t i) { return window_named(arg(i)); };
