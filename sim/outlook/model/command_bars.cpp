@@ -104,8 +104,7 @@ void CCommandBars::detach_all() {
 }
 
 HRESULT CCommandBars::member(DispatchCall& call, Variant& result) {
-    std::vector<ComPtr<IDispatch>> items;
-    for (const auto& b : bars_) items.emplace_back(b->dispatch());
+    const auto items = dispatch_faces(bars_);
     bool handled = false;
     HRESULT hr = collection_member(call, result, items, handled, [this](IDispatch* d) {
         for (const auto& b : bars_)
@@ -259,8 +258,7 @@ void CCommandBarControls::detach_all() {
 }
 
 HRESULT CCommandBarControls::member(DispatchCall& call, Variant& result) {
-    std::vector<ComPtr<IDispatch>> items;
-    for (const auto& c : items_) items.emplace_back(c->dispatch());
+    const auto items = dispatch_faces(items_);
     bool handled = false;
     HRESULT hr = collection_member(call, result, items, handled, [this](IDispatch* d) {
         for (const auto& c : items_)

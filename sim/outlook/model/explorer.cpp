@@ -93,8 +93,7 @@ void CExplorers::remove(CExplorer& explorer) {
 }
 
 HRESULT CExplorers::member(DispatchCall& call, Variant& result) {
-    std::vector<ComPtr<IDispatch>> items;
-    for (const auto& e : open_) items.emplace_back(e->dispatch());
+    const auto items = dispatch_faces(open_);
     bool handled = false;
     HRESULT hr = collection_member(call, result, items, handled);
     if (handled) return hr;

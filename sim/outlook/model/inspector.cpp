@@ -80,8 +80,7 @@ void CInspectors::remove(CInspector& inspector) {
 }
 
 HRESULT CInspectors::member(DispatchCall& call, Variant& result) {
-    std::vector<ComPtr<IDispatch>> items;
-    for (const auto& i : open_) items.emplace_back(i->dispatch());
+    const auto items = dispatch_faces(open_);
     bool handled = false;
     HRESULT hr = collection_member(call, result, items, handled);
     if (handled) return hr;

@@ -92,6 +92,15 @@ protected:
 HRESULT collection_member(DispatchCall& call, Variant& result, const std::vector<ComPtr<IDispatch>>& items,
                           bool& handled, const std::function<std::wstring(IDispatch*)>& name_of = {});
 
+// The dispatch faces of a list of model objects, in order, for collection_member.
+template <class Objects>
+std::vector<ComPtr<IDispatch>> dispatch_faces(const Objects& objects) {
+    std::vector<ComPtr<IDispatch>> faces;
+    faces.reserve(objects.size());
+    for (const auto& o : objects) faces.emplace_back(o->dispatch());
+    return faces;
+}
+
 // Makes a model object with one reference held by the returned holder.
 template <class T, class... Args>
 ComPtr<T> make_object(Args&&... args) {
