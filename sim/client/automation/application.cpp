@@ -107,18 +107,16 @@ STDMETHODIMP CTolvo::get_AttachmentStatus(TClientAttachStatus* pVal) { return St
 STDMETHODIMP CTolvo::get_CurrentUserHandle(BSTR* pVal) {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    Reply reply;
-    HRESULT hr = link_->request_expecting(L"GET CURRENTUSERHANDLE", L"CURRENTUSERHANDLE", reply);
-    if (FAILED(hr)) return hr;
-    return Store(reply.rest, pVal);
+    std::wstring value;
+    HRESULT hr = link_->get_property(L"CURRENTUSERHANDLE", value);
+    return FAILED(hr) ? hr : Store(value, pVal);
 }
 
 STDMETHODIMP CTolvo::get_CurrentUserStatus(TClientUserStatus* pVal) {
     if (!pVal) return E_POINTER;
-    Reply reply;
-    HRESULT hr = link_->request_expecting(L"GET USERSTATUS", L"USERSTATUS", reply);
-    if (FAILED(hr)) return hr;
-    return Store(tolvo::UserStatusNumber(reply.rest), pVal);
+    std::wstring value;
+    HRESULT hr = link_->get_property(L"USERSTATUS", value);
+    return FAILED(hr) ? hr : Store(tolvo::UserStatusNumber(value), pVal);
 }
 
 STDMETHODIMP CTolvo::put_CurrentUserStatus(TClientUserStatus newVal) {
@@ -252,18 +250,17 @@ STDMETHODIMP CTolvo::get_Dialog(ITolvoDialog** pVal) { return MakeObject<CTolvoD
 STDMETHODIMP CTolvo::get_InvitationPath(BSTR* pVal) {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    Reply reply;
-    HRESULT hr = link_->request_expecting(L"GET INVITATIONPATH", L"INVITATIONPATH", reply);
-    if (FAILED(hr)) return hr;
-    return Store(reply.rest, pVal);
+    std::wstring value;
+    HRESULT hr = link_->get_property(L"INVITATIONPATH", value);
+    return FAILED(hr) ? hr : Store(value, pVal);
 }
 
 STDMETHODIMP CTolvo::get_StatusValue(long* pVal) {
     if (!pVal) return E_POINTER;
-    Reply reply;
-    HRESULT hr = link_->request_expecting(L"GET STATUSVALUE", L"STATUSVALUE", reply);
+    std::wstring text;
+    HRESULT hr = link_->get_property(L"STATUSVALUE", text);
     if (FAILED(hr)) return hr;
-    auto value = ParseNumber(reply.rest);
+    auto value = ParseNumber(text);
     if (!value) return TOLVO4COM_E_UNEXPECTED_REPLY;
     return Store(*value, pVal);
 }

@@ -277,6 +277,13 @@ HRESULT ClientLink::request_expecting(const std::wstring& line, const wchar_t* h
     return reply.head == head ? S_OK : TOLVO4COM_E_UNEXPECTED_REPLY;
 }
 
+HRESULT ClientLink::get_property(const wchar_t* property, std::wstring& value) {
+    Reply reply;
+    HRESULT hr = request_expecting(std::wstring(L"GET ") + property, property, reply);
+    if (SUCCEEDED(hr)) value = std::move(reply.rest);
+    return hr;
+}
+
 HRESULT ClientLink::send_command(const std::shared_ptr<CommandState>& command) {
     if (!state_.attached()) return TOLVO4COM_E_NOT_ATTACHED;
     const std::wstring id = router_.open([this, command](const Reply& reply) {

@@ -66,6 +66,8 @@ public:
     HRESULT request(const std::wstring& line, Reply& reply, long timeout_ms = 0);
     // The same, requiring the reply's head.
     HRESULT request_expecting(const std::wstring& line, const wchar_t* head, Reply& reply);
+    // One property of the client: "GET <property>", answered "<property> <value>".
+    HRESULT get_property(const wchar_t* property, std::wstring& value);
     // Sends a command; its reply fills the command and posts a CommandReply event.
     HRESULT send_command(const std::shared_ptr<CommandState>& command);
 

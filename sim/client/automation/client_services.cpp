@@ -17,10 +17,9 @@ STDMETHODIMP CTolvoConverter::RelationshipText(TClientRelationship Relationship,
 STDMETHODIMP CTolvoSettings::get_Language(BSTR* pVal) {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    Reply reply;
-    HRESULT hr = link_->request_expecting(L"GET UI_LANGUAGE", L"UI_LANGUAGE", reply);
-    if (FAILED(hr)) return hr;
-    return Store(reply.rest, pVal);
+    std::wstring value;
+    HRESULT hr = link_->get_property(L"UI_LANGUAGE", value);
+    return FAILED(hr) ? hr : Store(value, pVal);
 }
 
 STDMETHODIMP CTolvoClientWindow::Focus() {
