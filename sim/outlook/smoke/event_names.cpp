@@ -1,5 +1,7 @@
 #include "sim/outlook/smoke/event_names.h"
 
+#include "idl/outlook_events.h"
+
 namespace sim::outlook::smoke {
 
 namespace {
@@ -11,24 +13,24 @@ struct Named {
 };
 
 constexpr Named kEvents[] = {
-    {EventSource::Application, 0xF002, L"ItemSend"},
-    {EventSource::Application, 0xF003, L"NewMail"},
-    {EventSource::Application, 0xF004, L"Reminder"},
-    {EventSource::Application, 0xF005, L"OptionsPagesAdd"},
-    {EventSource::Application, 0xF006, L"Startup"},
-    {EventSource::Application, 0xF007, L"Quit"},
-    {EventSource::Application, 0xFAB5, L"NewMailEx"},
-    {EventSource::Explorer, 0xF001, L"Activate"},
-    {EventSource::Explorer, 0xF002, L"FolderSwitch"},
-    {EventSource::Explorer, 0xF003, L"BeforeFolderSwitch"},
-    {EventSource::Explorer, 0xF004, L"ViewSwitch"},
-    {EventSource::Explorer, 0xF005, L"BeforeViewSwitch"},
-    {EventSource::Explorer, 0xF006, L"Deactivate"},
-    {EventSource::Explorer, 0xF007, L"SelectionChange"},
-    {EventSource::Explorer, 0xF008, L"Close"},
-    {EventSource::Inspector, 0xF001, L"Activate"},
-    {EventSource::Inspector, 0xF006, L"Deactivate"},
-    {EventSource::Inspector, 0xF008, L"Close"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::ItemSend, L"ItemSend"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::NewMail, L"NewMail"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::Reminder, L"Reminder"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::OptionsPagesAdd, L"OptionsPagesAdd"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::Startup, L"Startup"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::Quit, L"Quit"},
+    {EventSource::Application, outlook_events::ApplicationEvents_11::NewMailEx, L"NewMailEx"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::Activate, L"Activate"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::FolderSwitch, L"FolderSwitch"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::BeforeFolderSwitch, L"BeforeFolderSwitch"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::ViewSwitch, L"ViewSwitch"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::BeforeViewSwitch, L"BeforeViewSwitch"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::Deactivate, L"Deactivate"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::SelectionChange, L"SelectionChange"},
+    {EventSource::Explorer, outlook_events::ExplorerEvents_10::Close, L"Close"},
+    {EventSource::Inspector, outlook_events::InspectorEvents_10::Activate, L"Activate"},
+    {EventSource::Inspector, outlook_events::InspectorEvents_10::Deactivate, L"Deactivate"},
+    {EventSource::Inspector, outlook_events::InspectorEvents_10::Close, L"Close"},
 };
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "idl/outlook_events.h"
 #include "kit/com/late_call.h"
 #include "kit/com/variant.h"
-#include "sim/outlook/smoke/outlook_events.h"
 #include "sim/outlook/smoke/record.h"
 
 namespace sim::outlook::smoke {
@@ -76,18 +76,18 @@ STDMETHODIMP CSmokeAddin::CTPFactoryAvailable(ICTPFactory* CTPFactoryInst) {
 STDMETHODIMP CSmokeAddin::OnStartupComplete(SAFEARRAY**) {
     record({L"OnStartupComplete"});
     if (!application_) return S_OK;
-    application_events_.advise(application_.get(), kApplicationEvents11,
+    application_events_.advise(application_.get(), outlook_events::ApplicationEvents_11::iid,
                                [this](DISPID id, DISPPARAMS* params) { application_event(id, params); });
     ComPtr<IDispatch> explorers = object_member(application_.get(), L"Explorers");
     ComPtr<IDispatch> inspectors = object_member(application_.get(), L"Inspectors");
-    explorers_events_.advise(explorers.get(), kExplorersEvents, [this](DISPID id, DISPPARAMS* params) {
-        if (id != 0xF001 || !params || params->cArgs < 1) return;
+    explorers_events_.advise(explorers.get(), outlook_events::ExplorersEvents::iid, [this](DISPID id, DISPPARAMS* params) {
+        if (id != outlook_events::ExplorersEvents::NewExplorer || !params || params->cArgs < 1) return;
         ComPtr<IDispatch> explorer = kit::com::object_of(Variant(params->rgvarg[0]));
         record({L"NewExplorer", text_of(explorer.get(), L"Caption")});
         add_window(explorer.get(), EventSource::Explorer);
     });
-    inspectors_events_.advise(inspectors.get(), kInspectorsEvents, [this](DISPID id, DISPPARAMS* params) {
-        if (id != 0xF001 || !params || params->cArgs < 1) return;
+    inspectors_events_.advise(inspectors.get(), outlook_events::InspectorsEvents::iid, [this](DISPID id, DISPPARAMS* params) {
+        if (id != outlook_events::InspectorsEvents::NewInspector || !params || params->cArgs < 1) return;
         ComPtr<IDispatch> inspector = kit::com::object_of(Variant(params->rgvarg[0]));
         record({L"NewInspector", text_of(inspector.get(), L"Caption")});
         add_window(inspector.get(), EventSource::Inspector);
@@ -110,7 +110,8 @@ void CSmokeAddin::add_window(IDispatch* object, EventSource kind) {
     window->window = ComPtr<IDispatch>(object);
     window->caption = text_of(object, L"Caption");
     Window* self = window.get();
-    window->events.advise(object, kind == EventSource::Explorer ? kExplorerEvents10 : kInspectorEvents10,
+    window->events.advise(object, kind == EventSource::Explorer ? outlook_events::ExplorerEvents_10::iid
+                                                                  : outlook_events::InspectorEvents_10::iid,
                           [this, self](DISPID id, DISPPARAMS*) { window_event(self, id); });
     add_toolbar(*window);
     if (kind == EventSource::Inspector && factory_) add_task_pane(*window);
@@ -170,8 +171,9 @@ void CSmokeAddin::add_button(Window& window, IDispatch* controls, const std::wst
     }
     const std::wstring tag = button->tag;
     const std::wstring window_caption = window.caption;
-    button->click.advise(control, kCommandBarButtonEvents, [tag, window_caption](DISPID id, DISPPARAMS* params) {
-        if (id != 1 || !params || params->cArgs < 2) return;
+    button->click.advise(control, outlook_events::CommandBarButtonEvents::iid, [tag, window_caption](DISPID id,
+                                                                                         DISPPARAMS* params) {
+        if (id != outlook_events::CommandBarButtonEvents::Click || !params || params->cArgs < 2) return;
         // Arguments arrive last first: CancelDefault, then Ctrl.
         VARIANT& cancel = params->rgvarg[0];
         ComPtr<IDispatch> ctrl = kit::com::object_of(Variant(params->rgvarg[1]));
@@ -208,7 +210,7 @@ void CSmokeAddin::add_task_pane(Window& window) {
 
 void CSmokeAddin::window_event(Window* window, DISPID id) {
     const std::wstring name = event_name(window->kind, id);
-    if (window->kind == EventSource::Explorer && id == 0xF007) {
+    if (window->kind == EventSource::Explorer && id == outlook_events::ExplorerEvents_10::SelectionChange) {
         ComPtr<IDispatch> selection = object_member(window->window.get(), L"Selection");
         Variant count;
         kit::com::late_get(selection.get(), L"Count", count);
@@ -219,17 +221,18 @@ void CSmokeAddin::window_event(Window* window, DISPID id) {
         return;
     }
     record({name, window->caption});
-    if (id == 0xF008) drop_window(window);
+    // Close has the same DISPID on both window event interfaces.
+    if (id == outlook_events::ExplorerEvents_10::Close) drop_window(window);
 }
 
 void CSmokeAddin::application_event(DISPID id, DISPPARAMS* params) {
     const std::wstring name = event_name(EventSource::Application, id);
-    if (id == 0xF002 && params && params->cArgs >= 2) {
+    if (id == outlook_events::ApplicationEvents_11::ItemSend && params && params->cArgs >= 2) {
         ComPtr<IDispatch> item = kit::com::object_of(Variant(params->rgvarg[1]));
         record({name, text_of(item.get(), L"Subject")});
         return;
     }
-    if (id == 0xFAB5 && params && params->cArgs >= 1) {
+    if (id == outlook_events::ApplicationEvents_11::NewMailEx && params && params->cArgs >= 1) {
         const std::wstring ids = Variant(params->rgvarg[0]).as_string().value_or(L"");
         ComPtr<IDispatch> space = object_member(application_.get(), L"GetNamespace", {Variant(L"MAPI")});
         ComPtr<IDispatch> first = object_member(space.get(), L"GetItemFromID", {Variant(ids.substr(0, ids.find(L',')))});

@@ -17,9 +17,9 @@
 #include "OfficeAddin.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
+#include "kit/com/event_sink.h"
 #include "kit/com/object.h"
 #include "sim/outlook/smoke/event_names.h"
-#include "sim/outlook/smoke/event_sink.h"
 
 namespace sim::outlook::smoke {
 
@@ -50,13 +50,13 @@ private:
     struct Button {
         kit::com::ComPtr<IDispatch> control;
         std::wstring tag;
-        Advised click;
+        kit::com::AdvisedSink click;
     };
     struct Window {
         EventSource kind;
         kit::com::ComPtr<IDispatch> window;
         std::wstring caption;
-        Advised events;
+        kit::com::AdvisedSink events;
         kit::com::ComPtr<IDispatch> bar;
         std::vector<std::unique_ptr<Button>> buttons;
         kit::com::ComPtr<_CustomTaskPane> pane;
@@ -73,9 +73,9 @@ private:
 
     kit::com::ComPtr<IDispatch> application_;
     kit::com::ComPtr<ICTPFactory> factory_;
-    Advised application_events_;
-    Advised explorers_events_;
-    Advised inspectors_events_;
+    kit::com::AdvisedSink application_events_;
+    kit::com::AdvisedSink explorers_events_;
+    kit::com::AdvisedSink inspectors_events_;
     std::vector<std::unique_ptr<Window>> windows_;
     int next_tag_ = 1;
 };
