@@ -4,6 +4,7 @@
 //   Variant bars;
 //   HRESULT hr = late_get(explorer.get(), L"CommandBars", bars);
 //   hr = late_call(bar_object, L"Add", result, {Variant(L"My bar"), Variant(1L), missing(), Variant(true)});
+//   hr = late_invoke(folders, L"Add", DISPATCH_METHOD, {Variant(L"Calls")}, {{L"Type", Variant(4L)}}, &result);
 //
 // A failure keeps the callee's EXCEPINFO text in `LateCallError` when the caller asks for
 // it. Callable on any thread that may call the object.
@@ -34,26 +35,49 @@ struct LateCallError {
     std::wstring description;
 };
 
+// An argument passed by name, as VB's `obj.Method Name:=value`.
+struct NamedArg {
+    const wchar_t* name;
+    Variant value;
+};
+
+// Positional arguments in declaration order, then named ones (any order). A named
+// argument that the member does not declare fails with DISP_E_UNKNOWNNAME.
 inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,
-                           Variant* result, LateCallError* error = nullptr) {
-    if (!object) return E_POINTER;
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    if (FAILED(hr)) return hr;
-    // DISPPARAMS hold the arguments last first.
-    std::vector<VARIANT> reversed(args.size());
-    for (size_t i = 0; i < args.size(); ++i) reversed[args.size() - 1 - i] = args[i].get();
-    DISPID put_id = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-        params.rgdispidNamedArgs = &put_id;
-        params.cNamedArgs = 1;
+                           const std::vector<NamedArg>& named, Variant* result, LateCallError* error = nullptr) {
+    if (!object || !name) return E_POINTER;
+    // One look-up for the member and its argument names: ids[0] is the member.
+    std::vector<LPOLESTR> names{const_cast<LPOLESTR>(name)};
+    for (const NamedArg& arg : named) {
+        if (!arg.name) return E_POINTER;
+        names.push_back(const_cast<LPOLESTR>(arg.name));
     }
+    std::vector<DISPID> ids(names.size(), DISPID_UNKNOWN);
+    HRESULT hr = object->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), LOCALE_USER_DEFAULT,
+                                       ids.data());
+    if (FAILED(hr)) return hr;
+    const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    // DISPPARAMS hold the named arguments first, in the order of their DISPIDs, then the
+    // positional ones last first. The value of a put is the named DISPID_PROPERTYPUT.
+    std::vector<VARIANT> packed;
+    std::vector<DISPID> named_ids;
+    packed.reserve(args.size() + named.size());
+    if (put && !args.empty()) {
+        packed.push_back(args.back().get());
+        named_ids.push_back(DISPID_PROPERTYPUT);
+    }
+    for (size_t i = 0; i < named.size(); ++i) {
+        packed.push_back(named[i].value.get());
+        named_ids.push_back(ids[i + 1]);
+    }
+    const size_t positional = put && !args.empty() ? args.size() - 1 : args.size();
+    for (size_t i = positional; i-- > 0;) packed.push_back(args[i].get());
+    DISPPARAMS params{packed.empty() ? nullptr : packed.data(), named_ids.empty() ? nullptr : named_ids.data(),
+                      static_cast<UINT>(packed.size()), static_cast<UINT>(named_ids.size())};
     EXCEPINFO excep{};
     UINT arg_error = 0;
     Variant out;
-    hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, out.put(), &excep, &arg_error);
+    hr = object->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, flags, &params, out.put(), &excep, &arg_error);
     if (hr == DISP_E_EXCEPTION) {
         if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
         Bstr description = Bstr::adopt(excep.bstrDescription);
@@ -65,6 +89,11 @@ inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, c
     }
     if (SUCCEEDED(hr) && result) *result = std::move(out);
     return hr;
+}
+
+inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,
+                           Variant* result, LateCallError* error = nullptr) {
+    return late_invoke(object, name, flags, args, {}, result, error);
 }
 
 // A property get, or a method called as VB calls one that returns a value.
