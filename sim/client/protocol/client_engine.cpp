@@ -118,6 +118,7 @@ ClientEngine::ClientEngine(ClientState state) : state_(std::move(state)) {}
 
 Effects ClientEngine::OnDiscover(PeerId id) {
     fx_ = {};
+    if (muted_) return std::exchange(fx_, {});
     Peer* peer = FindPeer(id);
     if (state_.attach != AttachPolicy::Silent || (peer && peer->status == kAttachSuccess)) {
         if (!peer) {
@@ -135,6 +136,7 @@ Effects ClientEngine::OnDiscover(PeerId id) {
             }
         }
         Attach(*peer, status);
+        fx_.out.back().delay_ms = state_.attach_delay_ms;
     }
     return std::exchange(fx_, {});
 }
@@ -142,27 +144,38 @@ Effects ClientEngine::OnDiscover(PeerId id) {
 Effects ClientEngine::OnLine(PeerId from, const std::wstring& line) {
     fx_ = {};
     current_peer_ = from;
-    const auto split = SplitMessage(line);
-    const bool sim = split && split->head == L"SIM";
-    if (hung_ && !sim) {
+    if (hung_) {
         fx_.refused = true;
         return std::exchange(fx_, {});
     }
+    const auto split = SplitMessage(line);
     if (!split) return std::exchange(fx_, {});
-    std::wstring reply;
-    if (sim) {
-        reply = HandleSim(split->rest);
-    } else {
-        Peer* peer = FindPeer(from);
-        if (!peer) {
-            peers_.push_back(Peer{from, PeerKind::Control, kAttachSuccess});
-        } else if (peer->status != kAttachSuccess) {
-            return std::exchange(fx_, {});  // not attached: its lines are not served
-        }
-        reply = HandleCommand(split->head, split->rest);
+    const Peer* peer = FindPeer(from);
+    if (!peer || peer->status != kAttachSuccess) {
+        fx_.ignored = true;  // never discovered the client, or not attached (pending, refused)
+        return std::exchange(fx_, {});
     }
+    if (muted_) return std::exchange(fx_, {});
+    const std::wstring reply = HandleCommand(split->head, split->rest);
     if (!split->id.empty() && !reply.empty())
-        fx_.out.insert(fx_.out.begin(), Outgoing{from, false, 0, ReplyLine(split->id, reply)});
+        fx_.out.insert(fx_.out.begin(), Outgoing::Line(from, ReplyLine(split->id, reply)));
+    return std::exchange(fx_, {});
+}
+
+Effects ClientEngine::OnSimLine(const std::wstring& line) {
+    fx_ = {};
+    current_peer_ = 0;
+    const auto split = SplitMessage(line);
+    if (!split || !split->id.empty() || split->head != L"SIM")
+        fx_.sim_reply = SimError(L"not a test command");
+    else
+        fx_.sim_reply = HandleSim(split->rest);
+    return std::exchange(fx_, {});
+}
+
+Effects ClientEngine::OnAnnounce(PeerId window) {
+    fx_ = {};
+    if (!muted_) fx_.out.push_back(Outgoing::AttachMessage(window, kAttachAvailable));
     return std::exchange(fx_, {});
 }
 
@@ -193,9 +206,11 @@ Effects ClientEngine::OnClose() {
     return std::exchange(fx_, {});
 }
 
-bool ClientEngine::AcceptsProcess(unsigned long pid) const {
-    return peer_processes_.empty() ||
-           std::find(peer_processes_.begin(), peer_processes_.end(), pid) != peer_processes_.end();
+bool ClientEngine::AcceptsProcessTree(const std::vector<unsigned long>& process_and_ancestors) const {
+    if (peer_processes_.empty()) return true;
+    return std::any_of(process_and_ancestors.begin(), process_and_ancestors.end(), [this](unsigned long pid) {
+        return std::find(peer_processes_.begin(), peer_processes_.end(), pid) != peer_processes_.end();
+    });
 }
 
 void ClientEngine::AddPeerProcess(unsigned long pid) {
@@ -238,10 +253,7 @@ std::wstring ClientEngine::HandleGet(const std::wstring& rest) {
         if (what == L"CONNSTATUS") return L"CONNSTATUS " + state_.connection;
         if (what == L"CURRENTUSERHANDLE") return L"CURRENTUSERHANDLE " + state_.user;
         if (what == L"USERSTATUS") return L"USERSTATUS " + state_.user_status;
-        if (what == L"AUTH_CONTACTS_PROFILES") {
-            const std::wstring list = ContactList();
-            return list.empty() ? L"NOCONTACTS" : L"AUTH_CONTACTS_PROFILES " + list;
-        }
+        if (what == L"AUTH_CONTACTS_PROFILES") return WithRest(L"AUTH_CONTACTS_PROFILES", ContactList());
         if (what == L"FRIENDS") {
             std::vector<std::wstring> handles;
             for (const auto& user : state_.users)
@@ -524,6 +536,15 @@ std::wstring ClientEngine::HandleSim(const std::wstring& rest) {
         hung_ = w[1] == L"ON";
         return SimOk();
     }
+    if (verb == L"MUTE" && w.size() == 2 && (w[1] == L"ON" || w[1] == L"OFF")) {
+        muted_ = w[1] == L"ON";
+        return SimOk();
+    }
+    if (verb == L"REPLIES" && w.size() == 2 && (w[1] == L"SYNC" || w[1] == L"QUEUED")) {
+        state_.sync_replies = w[1] == L"SYNC";
+        return SimOk();
+    }
+    if (verb == L"SEND" || verb == L"SENDBYTES") return HandleSimSend(arg, verb == L"SENDBYTES");
     if (verb == L"STATUSVALUE" && w.size() == 2) {
         const bool negative = !w[1].empty() && w[1][0] == L'-';
         const auto value = ParseNumber(negative ? w[1].substr(1) : w[1]);
@@ -693,6 +714,12 @@ std::wstring ClientEngine::HandleSimAttach(const std::vector<std::wstring>& w) {
         state_.attach = *policy;
         return SimOk();
     }
+    if (w.size() == 3 && w[1] == L"DELAY") {
+        const auto delay = ParseDelay(w[2]);
+        if (!delay) return SimError(L"invalid delay");
+        state_.attach_delay_ms = *delay;
+        return SimOk();
+    }
     if (w.size() == 2 && w[1] == L"AUTHORIZE") {
         for (auto& peer : peers_)
             if (peer.status == kAttachPendingAuthorization) Attach(peer, kAttachSuccess);
@@ -727,6 +754,43 @@ std::wstring ClientEngine::HandleSimGet(const std::vector<std::wstring>& w) {
     return SimError(L"invalid get command");
 }
 
+std::wstring ClientEngine::HandleSimSend(const std::wstring& rest, bool bytes) {
+    const auto parts = TakeWords(rest, 1);
+    const std::wstring& target = parts->words[0];
+    std::vector<PeerId> windows;
+    if (target == L"ALL" || target == L"CONTROLS" || target == L"LIBRARIES") {
+        for (const auto& peer : peers_) {
+            if (peer.status != kAttachSuccess) continue;
+            if (target == L"CONTROLS" && peer.kind != PeerKind::Control) continue;
+            if (target == L"LIBRARIES" && peer.kind != PeerKind::Library) continue;
+            windows.push_back(peer.id);
+        }
+    } else {
+        const auto window = ParseNumber(L"0x" + target);
+        if (!window || *window == 0) return SimError(L"invalid target");
+        windows.push_back(static_cast<PeerId>(*window));
+    }
+    Outgoing out;
+    if (bytes) {
+        const std::wstring& hex = parts->rest;
+        if (hex.size() % 2 != 0) return SimError(L"invalid bytes");
+        std::string payload;
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            const auto byte = ParseNumber(L"0x" + hex.substr(i, 2));
+            if (!byte) return SimError(L"invalid bytes");
+            payload.push_back(static_cast<char>(*byte));
+        }
+        out.bytes = std::move(payload);
+    } else {
+        out.line = parts->rest;
+    }
+    for (const PeerId window : windows) {
+        out.peer = window;
+        fx_.out.push_back(out);
+    }
+    return SimOk(std::to_wstring(windows.size()));
+}
+
 void ClientEngine::HandleUri(const std::wstring& uri) {
     const auto parsed = ParseClientUri(uri);
     if (!parsed) {
@@ -735,7 +799,7 @@ void ClientEngine::HandleUri(const std::wstring& uri) {
     }
     std::wstring targets;
     for (const auto& target : parsed->targets) targets += (targets.empty() ? L"" : L";") + target;
-    AddAction(L"URI " + parsed->verb + L' ' + targets);
+    AddAction(L"URI " + parsed->verb + L' ' + targets + (parsed->origin ? L" origin=" + *parsed->origin : L""));
     if (!LoggedIn()) return;
     if (parsed->verb == L"CALL") SetCallStatus(NewCall(parsed->targets[0], false), L"ROUTING");
     if (parsed->verb == L"CHAT" && parsed->targets[0] != state_.user) OneToOneChat(parsed->targets[0]);
@@ -751,14 +815,14 @@ Peer* ClientEngine::FindPeer(PeerId id) {
 
 void ClientEngine::Attach(Peer& peer, unsigned status) {
     peer.status = status;
-    fx_.out.push_back(Outgoing{peer.id, true, status, {}});
+    fx_.out.push_back(Outgoing::AttachMessage(peer.id, status));
 }
 
 void ClientEngine::Notify(const std::wstring& line, Audience audience) {
     for (const auto& peer : peers_) {
         if (peer.status != kAttachSuccess) continue;
         if (audience == Audience::Libraries && peer.kind != PeerKind::Library) continue;
-        fx_.out.push_back(Outgoing{peer.id, false, 0, line});
+        fx_.out.push_back(Outgoing::Line(peer.id, line));
     }
 }
 
@@ -874,15 +938,6 @@ void ClientEngine::SetVoicemailStatus(Voicemail& voicemail, const std::wstring& 
            Audience::Libraries);
 }
 
-void ClientEngine::PushContactList() {
-    const std::wstring list = ContactList();
-    if (!list.empty()) {
-        Notify(L"AUTH_CONTACTS_PROFILES " + list);
-        return;
-    }
-    // An empty list would read as one user without a handle: the controls start over instead.
-    for (auto& peer : peers_)
-        if (peer.status == kAttachSuccess && peer.kind == PeerKind::Control) Attach(peer, kAttachSuccess);
-}
+void ClientEngine::PushContactList() { Notify(WithRest(L"AUTH_CONTACTS_PROFILES", ContactList())); }
 
 }  // namespace tolvo

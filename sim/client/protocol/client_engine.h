@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/client/protocol/client_state.h"
@@ -27,22 +28,31 @@ struct Peer {
     unsigned status = 0;  // the last attach status sent to it
 };
 
-// One message for a peer: an attach message with `status`, or the line.
+// One message for a window: an attach message with `status`, or the line (or, when
+// `bytes` is set, exactly those bytes as the WM_COPYDATA payload).
 struct Outgoing {
     PeerId peer = 0;
     bool is_attach = false;
     unsigned status = 0;
     std::wstring line;
+    unsigned delay_ms = 0;  // sent no earlier than this long from now
+    std::optional<std::string> bytes;
+
+    static Outgoing AttachMessage(PeerId peer, unsigned status) { return Outgoing{peer, true, status, {}, 0, {}}; }
+    static Outgoing Line(PeerId peer, std::wstring line) { return Outgoing{peer, false, 0, std::move(line), 0, {}}; }
 
     friend bool operator==(const Outgoing& a, const Outgoing& b) {
-        return a.peer == b.peer && a.is_attach == b.is_attach && a.status == b.status && a.line == b.line;
+        return a.peer == b.peer && a.is_attach == b.is_attach && a.status == b.status && a.line == b.line &&
+               a.delay_ms == b.delay_ms && a.bytes == b.bytes;
     }
 };
 
 struct Effects {
     std::vector<Outgoing> out;
     bool refused = false;  // the line was not read: answer its WM_COPYDATA with 0
+    bool ignored = false;  // the line came from a window that is no attached peer
     bool quit = false;     // leave once `out` is sent
+    std::optional<std::wstring> sim_reply;  // the answer to a line of the test channel
     std::optional<std::wstring> language;  // the UI language changed to this
     std::vector<std::wstring> new_actions;
     std::vector<std::wstring> new_starts;
@@ -53,8 +63,14 @@ public:
     explicit ClientEngine(ClientState state);
 
     Effects OnDiscover(PeerId peer);
-    // A line a peer (or a test) sent, with the peer's window; the SIM lines included.
+    // A protocol line a window sent. Only attached peers are served; a SIM line here is an
+    // unknown command like any other.
     Effects OnLine(PeerId from, const std::wstring& line);
+    // A line of the test channel ("SIM <command...>"); its answer is in sim_reply.
+    Effects OnSimLine(const std::wstring& line);
+    // The client has started: "available" (0x8001) to a peer window that was there before
+    // it. The window does not become a peer: it has to discover the client.
+    Effects OnAnnounce(PeerId window);
     // A start of the client: its own (first) or one handed over by a later process.
     Effects OnStart(const std::wstring& command_line, bool first);
     // Sending to the peer failed: it is forgotten.
@@ -62,10 +78,13 @@ public:
     // The client is closed: status 3 to every peer.
     Effects OnClose();
 
-    // Whether discover messages of windows of that process are answered.
-    bool AcceptsProcess(unsigned long pid) const;
+    // Whether windows of a process are served, given the process and its ancestors
+    // (nearest first): with a peer filter, one of them must be in it.
+    bool AcceptsProcessTree(const std::vector<unsigned long>& process_and_ancestors) const;
     void AddPeerProcess(unsigned long pid);
 
+    // Whether replies go out from inside the peer's SendMessage instead of the client's loop.
+    bool sync_replies() const { return state_.sync_replies; }
     const ClientState& state() const { return state_; }
     const std::vector<std::wstring>& actions() const { return actions_; }
 
@@ -91,6 +110,7 @@ private:
     std::wstring HandleSimFriend(const std::wstring& rest);
     std::wstring HandleSimAttach(const std::vector<std::wstring>& words);
     std::wstring HandleSimGet(const std::vector<std::wstring>& words);
+    std::wstring HandleSimSend(const std::wstring& rest, bool bytes);
     void HandleUri(const std::wstring& uri);
 
     Peer* FindPeer(PeerId id);
@@ -120,6 +140,7 @@ private:
     std::vector<std::wstring> starts_;
     std::vector<std::wstring> actions_;
     bool hung_ = false;
+    bool muted_ = false;
     unsigned next_call_ = 1;
     unsigned next_chat_ = 1001;
     unsigned next_message_ = 1;

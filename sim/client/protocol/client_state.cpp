@@ -37,6 +37,17 @@ std::optional<AttachPolicy> ParseAttachPolicy(std::wstring_view word) {
     return std::nullopt;
 }
 
+std::optional<unsigned> ParseDelay(std::wstring_view text) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    unsigned value = 0;
+    for (const wchar_t c : text) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - L'0');
+    }
+    if (value > 600000) return std::nullopt;
+    return value;
+}
+
 const std::vector<UserField>& UserFields() {
     static const std::vector<UserField> fields = {
         {L"FULLNAME", FieldKind::ListText, true, false},

@@ -15,6 +15,8 @@ namespace tolvo {
 // What the client answers a peer's discover message with.
 enum class AttachPolicy { Attach, Pending, Refuse, NotAvailable, Silent };
 std::optional<AttachPolicy> ParseAttachPolicy(std::wstring_view word);  // ATTACH, PENDING, ...
+// A delay in milliseconds: decimal digits, at most 600000.
+std::optional<unsigned> ParseDelay(std::wstring_view text);
 
 // The kinds of value a user property takes.
 enum class FieldKind {
@@ -98,6 +100,8 @@ struct ClientState {
     std::wstring invitation_path = L"5.1.0.100";
     long status_value = 0;
     AttachPolicy attach = AttachPolicy::Attach;
+    unsigned attach_delay_ms = 0;  // how long an answer to a discover waits
+    bool sync_replies = false;     // replies sent from inside the peer's SendMessage
     std::wstring window_state = L"NORMAL";
 
     std::vector<User> users;  // friends and directory users, in the fixture's order

@@ -59,7 +59,7 @@ bool IsValidInstanceName(std::wstring_view name);
 struct ClientUri {
     std::wstring verb;                  // CALL, SMS, VOICEMAIL, CHAT, ADD, SENDFILE, USERINFO or OPEN
     std::vector<std::wstring> targets;  // handles or "+" numbers
-    std::wstring origin;                // the "origin=" parameter, when given
+    std::optional<std::wstring> origin;  // the "origin=" parameter, when given (may be empty)
 };
 std::optional<ClientUri> ParseClientUri(std::wstring_view uri);
 

@@ -130,6 +130,17 @@ private:
             state_.attach = *policy;
             return std::nullopt;
         }
+        if (key == L"attach_delay") {
+            const auto delay = ParseDelay(value);
+            if (!delay) return L"attach_delay must be a number of milliseconds up to 600000";
+            state_.attach_delay_ms = *delay;
+            return std::nullopt;
+        }
+        if (key == L"replies") {
+            if (value != L"queued" && value != L"sync") return L"replies must be queued or sync";
+            state_.sync_replies = value == L"sync";
+            return std::nullopt;
+        }
         return L"unknown key: " + key;
     }
 

@@ -11,6 +11,13 @@ inline constexpr wchar_t kAttachMessageName[] = L"TolvoControlAPIAttach";
 // The simulated client's window: this class, with the instance name as its title.
 inline constexpr wchar_t kClientWindowClass[] = L"TolvoSimClientWindow";
 
+// The client's test channel: a message-only window of this class, with the instance name
+// as its title, that takes "SIM" lines only (WM_COPYDATA with kSimRequestData) and answers
+// each to the sender's window before the request returns (kSimReplyData).
+inline constexpr wchar_t kClientControlClass[] = L"TolvoSimClientControl";
+inline constexpr unsigned long kSimRequestData = 0x53494D51;  // "SIMQ"
+inline constexpr unsigned long kSimReplyData = 0x53494D52;    // "SIMR"
+
 // Peer windows the client announces itself to when it starts (class name prefixes).
 inline constexpr wchar_t kControlPeerClassPrefix[] = L"Tolvo-API-Win-Impl:";
 inline constexpr wchar_t kLibraryPeerClassPrefix[] = L"Tolvo4COM-API-Win:";

@@ -37,13 +37,20 @@ std::wstring WindowsPath(std::wstring path) {
     return path;
 }
 
-ClientProcess::ClientProcess(const std::wstring& exe, const std::wstring& fixture)
-    : exe_(WindowsPath(exe)), fixture_(WindowsPath(fixture)) {
-    // Process ids come round again across runs: the tick count keeps names apart, and
-    // records left by an earlier run under the same name are removed.
+namespace {
+
+// Process ids come round again across runs: the tick count keeps names apart.
+std::wstring NewInstanceName() {
     static unsigned count = 0;
-    instance_ = L"test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64() % 100000000) +
-                L"-" + std::to_wstring(++count);
+    return L"test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64() % 100000000) +
+           L"-" + std::to_wstring(++count);
+}
+
+}  // namespace
+
+ClientProcess::ClientProcess(const std::wstring& exe, const std::wstring& fixture)
+    : exe_(WindowsPath(exe)), fixture_(WindowsPath(fixture)), instance_(NewInstanceName()), channel_(instance_) {
+    // Records left by an earlier run under the same name are removed.
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     records_ = std::wstring(temp) + L"tolvo-sim\\" + instance_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/win/handle.h"
+#include "sim/client/testing/sim_channel.h"
 
 namespace tolvo::testing {
 
@@ -45,6 +46,12 @@ public:
     // The lines of one of the records files (starts.log, actions.log, traffic.log).
     std::vector<std::wstring> ReadRecords(const wchar_t* file) const;
 
+    // A command of the client's test channel ("CALL INCOMING alice"): its answer
+    // ("SIM OK 1"), or nothing when the client is not running.
+    std::optional<std::wstring> Sim(const std::wstring& command, DWORD timeout_ms = 10000) const {
+        return channel_.Request(command, timeout_ms);
+    }
+
 private:
     std::wstring exe_;
     std::wstring fixture_;
@@ -52,6 +59,7 @@ private:
     std::wstring records_;
     kit::win::UniqueKernelHandle process_;
     DWORD pid_ = 0;
+    SimChannel channel_;
 };
 
 // A path with "/" turned into "\".

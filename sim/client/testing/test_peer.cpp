@@ -57,8 +57,14 @@ std::optional<std::wstring> TestPeer::Request(const std::wstring& line, DWORD ti
     std::swprintf(id, 16, L"#P%07X", next_id_++);
     if (!Send(std::wstring(id) + L' ' + line)) return std::nullopt;
     if (!PumpUntil([&] { return replies_.count(id) != 0; }, timeout_ms)) return std::nullopt;
-    std::wstring reply = replies_[id];
-    replies_.erase(id);
+    return TakeReply(id);
+}
+
+std::optional<std::wstring> TestPeer::TakeReply(const std::wstring& id) {
+    const auto found = replies_.find(id);
+    if (found == replies_.end()) return std::nullopt;
+    std::wstring reply = std::move(found->second);
+    replies_.erase(found);
     return reply;
 }
 

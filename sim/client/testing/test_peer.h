@@ -39,6 +39,8 @@ public:
     bool Send(const std::wstring& line);
     // Sends "#P<n> " + line and waits for the reply with that id: the reply without its id.
     std::optional<std::wstring> Request(const std::wstring& line, DWORD timeout_ms);
+    // The reply to a line sent with that id, if it has arrived already (no waiting).
+    std::optional<std::wstring> TakeReply(const std::wstring& id);
     // Takes the first line without an id (a notification) that matches, waiting for it;
     // the notifications before it are kept.
     std::optional<std::wstring> WaitForNotification(const std::function<bool(const std::wstring&)>& match,

@@ -38,7 +38,7 @@ protected:
 
     // Sends a test command and expects "SIM OK" (with data, returned).
     std::wstring Sim(const std::wstring& command) {
-        const auto reply = peer.Request(L"SIM " + command, kTimeoutMs);
+        const auto reply = client.Sim(command);
         EXPECT_TRUE(reply && StartsWith(*reply, L"SIM OK")) << ::testing::PrintToString(command) << " -> "
                                                              << ::testing::PrintToString(reply.value_or(L"(none)"));
         return reply && reply->size() > 7 ? reply->substr(7) : L"";
@@ -95,7 +95,7 @@ TEST_F(ClientAppTest, ASecondStartIsHandedToTheRunningClient) {
 }
 
 TEST_F(ClientAppTest, QuitTellsThePeerAndEndsTheProcess) {
-    EXPECT_TRUE(peer.Send(L"SIM QUIT"));
+    Sim(L"QUIT");
     const auto status = peer.WaitForAttachStatus(kTimeoutMs);
     ASSERT_TRUE(status);
     EXPECT_EQ(3u, *status);
@@ -128,13 +128,83 @@ TEST_F(ClientAppTest, PeersThatAreGoneAreDropped) {
     EXPECT_EQ(1u, SplitList(peers).size()) << ::testing::PrintToString(peers);
 }
 
-TEST(ClientApp, AnnouncesItselfToPeersThatRegisteredFirst) {
+TEST_F(ClientAppTest, TestCommandsOnlyOnTheTestChannel) {
+    // A window that speaks the protocol cannot drive the client.
+    EXPECT_EQ(L"ERROR 2 unknown command", peer.Request(L"SIM USERSTATUS AWAY", kTimeoutMs));
+    EXPECT_EQ(L"ONLINE", Sim(L"GET STATE USERSTATUS"));
+}
+
+TEST_F(ClientAppTest, AWindowThatNeverDiscoveredIsNotServed) {
+    TestPeer stranger;
+    // It learns the client's window some other way and sends a line: no reply, no peer.
+    stranger.AcceptOnlyProcess(client.pid());
+    EXPECT_FALSE(stranger.Request(L"PING", 0)) << "a stranger without a client window sends nothing";
+    std::string bytes = "#S1 PING";
+    bytes.push_back('\0');
+    COPYDATASTRUCT data{0, static_cast<DWORD>(bytes.size()), bytes.data()};
+    EXPECT_NE(0, SendMessageW(client.window(), WM_COPYDATA, reinterpret_cast<WPARAM>(stranger.window()),
+                              reinterpret_cast<LPARAM>(&data)));
+    // The attached peer's round trip comes after the stranger's line: had that been served,
+    // its reply would have been sent first.
+    EXPECT_EQ(L"PONG", peer.Request(L"PING", kTimeoutMs));
+    wchar_t hex[32];
+    swprintf(hex, 32, L"%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(stranger.window())));
+    const auto traffic = client.ReadRecords(L"traffic.log");
+    EXPECT_NE(traffic.end(), std::find(traffic.begin(), traffic.end(), std::wstring(L"IGNORED ") + hex));
+    EXPECT_EQ(traffic.end(), std::find_if(traffic.begin(), traffic.end(), [&](const std::wstring& l) {
+                  return StartsWith(l, std::wstring(L"OUT ") + hex) || StartsWith(l, std::wstring(L"ATTACH ") + hex);
+              }));
+    EXPECT_EQ(1u, SplitList(Sim(L"GET PEERS")).size());
+}
+
+TEST_F(ClientAppTest, RawLinesAndBytesReachThePeer) {
+    const std::wstring hostile = L"AUTH_CONTACTS_PROFILES ;no handle,a;b;c;d;e;f;g;h;i;j,\u00e9\u00e8;x";
+    EXPECT_EQ(L"1", Sim(L"SEND CONTROLS " + hostile));
+    EXPECT_EQ(hostile, peer.WaitForNotification([](const std::wstring& l) { return StartsWith(l, L"AUTH_"); },
+                                                kTimeoutMs));
+    // "USERSTATUS AWAY" without its terminating zero, then with three.
+    wchar_t hex[64];
+    swprintf(hex, 64, L"%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(peer.window())));
+    EXPECT_EQ(L"1", Sim(std::wstring(L"SENDBYTES ") + hex + L" 55534552535441545553204157415920"));
+    EXPECT_EQ(L"1", Sim(std::wstring(L"SENDBYTES ") + hex + L" 555345525354415455532044" L"4E44000000"));
+    EXPECT_EQ(L"USERSTATUS AWAY ",
+              peer.WaitForNotification([](const std::wstring& l) { return StartsWith(l, L"USERSTATUS"); }, kTimeoutMs));
+    EXPECT_EQ(L"USERSTATUS DND",
+              peer.WaitForNotification([](const std::wstring& l) { return StartsWith(l, L"USERSTATUS"); }, kTimeoutMs));
+}
+
+TEST_F(ClientAppTest, SynchronousRepliesArriveInsideTheSend) {
+    EXPECT_TRUE(peer.Send(L"#Q1 PING"));
+    EXPECT_FALSE(peer.TakeReply(L"#Q1")) << "queued replies come from the client's loop";
+    EXPECT_TRUE(peer.PumpUntil([&] { return peer.TakeReply(L"#Q1").has_value(); }, kTimeoutMs));
+    Sim(L"REPLIES SYNC");
+    EXPECT_TRUE(peer.Send(L"#Q2 PING"));
+    EXPECT_EQ(L"PONG", peer.TakeReply(L"#Q2")) << "the reply must come before SendMessage returns";
+}
+
+TEST(ClientApp, AClientThatStartsLateOnlySaysItIsAvailable) {
     TestPeer control(L"Tolvo-API-Win-Impl");
     ClientProcess client(kExe, kFixture);
     ASSERT_TRUE(client.Start(L"", kTimeoutMs));
     control.AcceptOnlyProcess(client.pid());
+    EXPECT_EQ(0x8001u, control.WaitForAttachStatus(kTimeoutMs));
+    EXPECT_EQ(nullptr, control.client());
+    // Only a discover attaches it.
+    control.Discover();
     EXPECT_EQ(0u, control.WaitForAttachStatus(kTimeoutMs));
     EXPECT_EQ(L"PONG", control.Request(L"PING", kTimeoutMs));
+}
+
+TEST(ClientApp, AnAttachDelayHoldsTheAnswer) {
+    ClientProcess client(kExe, kFixture);
+    ASSERT_TRUE(client.Start(L" /noannounce", kTimeoutMs));
+    EXPECT_EQ(L"SIM OK", client.Sim(L"ATTACH DELAY 1500"));
+    TestPeer peer;
+    peer.AcceptOnlyProcess(client.pid());
+    const ULONGLONG asked = GetTickCount64();
+    peer.Discover();
+    EXPECT_EQ(0u, peer.WaitForAttachStatus(kTimeoutMs));
+    EXPECT_GE(GetTickCount64() - asked, 1400u);
 }
 
 TEST(ClientApp, RefusesABrokenFixture) {

@@ -96,7 +96,7 @@ protected:
     }
 
     std::wstring Sim(const std::wstring& command) {
-        const auto reply = peer.Request(L"SIM " + command, kTimeoutMs);
+        const auto reply = client.Sim(command);
         EXPECT_TRUE(reply && StartsWith(*reply, L"SIM OK")) << ::testing::PrintToString(command) << " -> "
                                                              << ::testing::PrintToString(reply.value_or(L"(none)"));
         return reply && reply->size() > 7 ? reply->substr(7) : L"";
@@ -457,24 +457,33 @@ TEST_F(AutomationTest, VoicemailStatusesAndStoppingPlayback) {
 
 TEST_F(AutomationTest, QuittingClientDetaches) {
     Attach();
-    EXPECT_TRUE(peer.Send(L"SIM QUIT"));
+    Sim(L"QUIT");
     ASSERT_TRUE(WaitForAttachmentStatus(casNotAvailable));
     EXPECT_TRUE(peer.PumpUntil([&] { return client.WaitForExit(0).has_value(); }, kTimeoutMs, client.process()));
     Bstr handle;
     EXPECT_HR(TOLVO4COM_E_NOT_ATTACHED, tolvo->get_CurrentUserHandle(handle.put()));
 }
 
-TEST_F(AutomationTest, ClientStartedLaterAttachesWithoutANewRequest) {
+TEST_F(AutomationTest, AClientStartedLaterMustBeAskedAgain) {
     ASSERT_HR(S_OK, tolvo->put_Timeout(1000));
     EXPECT_HR(TOLVO4COM_E_TIMEOUT, tolvo->Attach(5, VARIANT_TRUE));
     ASSERT_HR(S_OK, tolvo->Attach(5, VARIANT_FALSE));
     ASSERT_TRUE(WaitForEvent(4));
     EXPECT_EQ(casNotAvailable, EventsOf(4).front().status);
+    events.clear();
 
-    // As the e-mail component does: start the client and wait for event 4 alone.
+    // The client that starts says it is available (event 4, "attach again"), nothing more.
     StartClient();
-    ASSERT_TRUE(WaitForAttachmentStatus(casAttached));
+    ASSERT_TRUE(WaitForAttachmentStatus(casAvailable));
+    TClientAttachStatus status = casAttached;
+    ASSERT_HR(S_OK, tolvo->get_AttachmentStatus(&status));
+    EXPECT_EQ(casAvailable, status);
     Bstr handle;
+    EXPECT_HR(TOLVO4COM_E_NOT_ATTACHED, tolvo->get_CurrentUserHandle(handle.put()));
+
+    // As the e-mail component answers status 4: attach, without waiting.
+    ASSERT_HR(S_OK, tolvo->Attach(5, VARIANT_FALSE));
+    ASSERT_TRUE(WaitForAttachmentStatus(casAttached));
     EXPECT_HR(S_OK, tolvo->get_CurrentUserHandle(handle.put()));
 }
 

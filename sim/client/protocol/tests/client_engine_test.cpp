@@ -10,7 +10,7 @@ namespace {
 
 constexpr PeerId kControl = 0x100;
 constexpr PeerId kLibrary = 0x200;
-constexpr PeerId kTest = 0x300;
+constexpr PeerId kStranger = 0x300;
 
 const wchar_t kFixture[] =
     L"[client]\n"
@@ -58,10 +58,8 @@ protected:
         EXPECT_EQ(1u, fx.out.size()) << testing::PrintToString(line);
         return lines.empty() ? L"" : lines.front();
     }
-    std::wstring Sim(const std::wstring& command) {
-        const Lines lines = To(engine.OnLine(kTest, L"#T " + command), kTest);
-        return lines.empty() ? L"" : lines.front();
-    }
+    // The test channel's answer to a line.
+    std::wstring Sim(const std::wstring& line) { return engine.OnSimLine(line).sim_reply.value_or(L"(none)"); }
 
     ClientEngine engine;
 };
@@ -105,11 +103,76 @@ TEST_F(ClientEngineTest, AnswersTheControlsVocabulary) {
               engine.actions());
 }
 
-TEST_F(ClientEngineTest, AnEmptyContactListStillEndsTheLoading) {
+TEST_F(ClientEngineTest, AnEmptyContactListIsTheHeadAlone) {
     AttachControl();
     Sim(L"SIM FRIEND REMOVE alice");
     Sim(L"SIM FRIEND REMOVE bob");
-    EXPECT_EQ(L"#00000008 NOCONTACTS", Ask(L"#00000008  GET AUTH_CONTACTS_PROFILES"));
+    EXPECT_EQ(L"#00000008 AUTH_CONTACTS_PROFILES", Ask(L"#00000008  GET AUTH_CONTACTS_PROFILES"));
+}
+
+TEST_F(ClientEngineTest, OnlyAttachedPeersAreServed) {
+    // A window that never discovered the client: neither served nor made a peer.
+    Effects fx = engine.OnLine(kStranger, L"#1 PING");
+    EXPECT_TRUE(fx.out.empty());
+    EXPECT_TRUE(fx.ignored);
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM GET PEERS"));
+    // The test commands are not part of the protocol: an attached peer gets an error.
+    AttachControl();
+    EXPECT_EQ(L"#2 ERROR 2 unknown command", Ask(L"#2 SIM QUIT"));
+    EXPECT_FALSE(engine.OnLine(kControl, L"SIM QUIT").quit);
+    EXPECT_EQ(L"SIM ERROR not a test command", Sim(L"#3 SIM QUIT"));
+    EXPECT_EQ(L"SIM ERROR not a test command", Sim(L"PING"));
+}
+
+TEST_F(ClientEngineTest, StartingLateAnnouncesAvailabilityOnly) {
+    EXPECT_EQ(Lines{L"ATTACH 32769"}, To(engine.OnAnnounce(kControl), kControl));
+    EXPECT_TRUE(engine.OnLine(kControl, L"#1 PING").ignored) << "an announced window must discover first";
+    AttachControl();
+    EXPECT_EQ(L"#2 PONG", Ask(L"#2 PING"));
+}
+
+TEST_F(ClientEngineTest, DelayedAndMutedAnswers) {
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM ATTACH DELAY 2500"));
+    Effects fx = engine.OnDiscover(kControl);
+    ASSERT_EQ(1u, fx.out.size());
+    EXPECT_TRUE(fx.out[0].is_attach);
+    EXPECT_EQ(2500u, fx.out[0].delay_ms);
+    EXPECT_EQ(L"SIM ERROR invalid delay", Sim(L"SIM ATTACH DELAY 600001"));
+
+    // Muted: lines are taken and dropped, discovers go unanswered, the test channel works.
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM MUTE ON"));
+    fx = engine.OnLine(kControl, L"#1 PING");
+    EXPECT_TRUE(fx.out.empty());
+    EXPECT_FALSE(fx.refused);
+    EXPECT_TRUE(engine.OnDiscover(kLibrary).out.empty());
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM MUTE OFF"));
+    EXPECT_EQ(L"#2 PONG", Ask(L"#2 PING"));
+
+    EXPECT_FALSE(engine.sync_replies());
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM REPLIES SYNC"));
+    EXPECT_TRUE(engine.sync_replies());
+}
+
+TEST_F(ClientEngineTest, RawLinesAndBytesForTests) {
+    AttachControl();
+    AttachLibrary();
+    Effects fx = engine.OnSimLine(L"SIM SEND CONTROLS AUTH_CONTACTS_PROFILES a;b;c;d,;,x y");
+    EXPECT_EQ(L"SIM OK 1", fx.sim_reply);
+    EXPECT_EQ(Lines{L"AUTH_CONTACTS_PROFILES a;b;c;d,;,x y"}, To(fx, kControl));
+    EXPECT_TRUE(To(fx, kLibrary).empty());
+
+    fx = engine.OnSimLine(L"SIM SEND ALL  two blanks ");
+    EXPECT_EQ(L"SIM OK 2", fx.sim_reply);
+    EXPECT_EQ(Lines{L" two blanks "}, To(fx, kLibrary));
+
+    // To one window by its handle (any window, attached or not), as exact bytes.
+    fx = engine.OnSimLine(L"SIM SENDBYTES 3a0 C080004100");
+    EXPECT_EQ(L"SIM OK 1", fx.sim_reply);
+    ASSERT_EQ(1u, fx.out.size());
+    EXPECT_EQ(PeerId{0x3a0}, fx.out[0].peer);
+    EXPECT_EQ(std::string("\xC0\x80\0A\0", 5), fx.out[0].bytes);
+    EXPECT_EQ(L"SIM ERROR invalid bytes", Sim(L"SIM SENDBYTES ALL ABC"));
+    EXPECT_EQ(L"SIM ERROR invalid target", Sim(L"SIM SEND nowhere PING"));
 }
 
 TEST_F(ClientEngineTest, AttachPolicies) {
@@ -125,7 +188,7 @@ TEST_F(ClientEngineTest, AttachPolicies) {
     };
     PeerId peer = 0x1000;
     for (const auto& c : cases) {
-        EXPECT_EQ(L"#T SIM OK", Sim(std::wstring(L"SIM ATTACH POLICY ") + c.policy));
+        EXPECT_EQ(L"SIM OK", Sim(std::wstring(L"SIM ATTACH POLICY ") + c.policy));
         ++peer;
         EXPECT_EQ(c.answer, To(engine.OnDiscover(peer), peer)) << testing::PrintToString(std::wstring(c.policy));
     }
@@ -135,9 +198,9 @@ TEST_F(ClientEngineTest, PendingPeersAreServedOnlyOnceAuthorised) {
     Sim(L"SIM ATTACH POLICY PENDING");
     EXPECT_EQ(Lines{L"ATTACH 1"}, To(engine.OnDiscover(kControl), kControl));
     EXPECT_TRUE(engine.OnLine(kControl, L"#1 GET TOLVOVERSION").out.empty());
-    EXPECT_TRUE(To(engine.OnLine(kTest, L"SIM USERSTATUS AWAY"), kControl).empty());
+    EXPECT_TRUE(To(engine.OnSimLine(L"SIM USERSTATUS AWAY"), kControl).empty());
 
-    EXPECT_EQ(Lines{L"ATTACH 0"}, To(engine.OnLine(kTest, L"SIM ATTACH AUTHORIZE"), kControl));
+    EXPECT_EQ(Lines{L"ATTACH 0"}, To(engine.OnSimLine(L"SIM ATTACH AUTHORIZE"), kControl));
     EXPECT_EQ(L"#2 TOLVOVERSION 5.1.0.100", Ask(L"#2 GET TOLVOVERSION"));
     // Asking again once attached gets 0 at once.
     EXPECT_EQ(Lines{L"ATTACH 0"}, To(engine.OnDiscover(kControl), kControl));
@@ -160,8 +223,8 @@ TEST_F(ClientEngineTest, OpeningAChatFromTheList) {
 TEST_F(ClientEngineTest, AnIncomingCallReachesEveryPeerInOrder) {
     AttachControl();
     AttachLibrary();
-    Effects fx = engine.OnLine(kTest, L"#T SIM CALL INCOMING alice");
-    EXPECT_EQ(Lines{L"#T SIM OK 1"}, To(fx, kTest));
+    Effects fx = engine.OnSimLine(L"SIM CALL INCOMING alice");
+    EXPECT_EQ(L"SIM OK 1", fx.sim_reply);
     EXPECT_EQ(Lines{L"CALL 1 STATUS RINGING"}, To(fx, kControl));
     EXPECT_EQ((Lines{L"CALL 1 STATUS RINGING",
                      L"CALLDATA 1 STATUS=RINGING TYPE=2 PARTNER_HANDLE=alice PARTNER_DISPNAME=Alice%20Smith"}),
@@ -177,16 +240,16 @@ TEST_F(ClientEngineTest, AnIncomingCallReachesEveryPeerInOrder) {
     EXPECT_EQ(L"#L3 ACTIVECALLS", Ask(L"#L3 GET ACTIVECALLS", kLibrary));
     EXPECT_EQ(L"#L4 CALLDATA 1 STATUS=FINISHED TYPE=2 PARTNER_HANDLE=alice PARTNER_DISPNAME=Alice%20Smith",
               Ask(L"#L4 GET CALLDATA 1", kLibrary));
-    EXPECT_EQ(L"#T SIM ERROR unknown call", Sim(L"SIM CALL 1 STATUS RINGING"));
+    EXPECT_EQ(L"SIM ERROR unknown call", Sim(L"SIM CALL 1 STATUS RINGING"));
 }
 
 TEST_F(ClientEngineTest, CallKindsAndStatusSequences) {
     AttachControl();
-    EXPECT_EQ(L"#T SIM OK 1", Sim(L"SIM CALL INCOMING +4930123456 RINGING MISSED"));
-    EXPECT_EQ(L"#T SIM OK 2", Sim(L"SIM CALL OUTGOING bob ROUTING RINGING INPROGRESS"));
-    EXPECT_EQ(L"#T SIM OK 3", Sim(L"SIM CALL OUTGOING +4930123456"));
-    EXPECT_EQ(L"#T SIM ERROR invalid call status", Sim(L"SIM CALL OUTGOING bob FINISHED RINGING"));
-    EXPECT_EQ(L"#T SIM ERROR invalid call status", Sim(L"SIM CALL 2 STATUS SOMEWHERE"));
+    EXPECT_EQ(L"SIM OK 1", Sim(L"SIM CALL INCOMING +4930123456 RINGING MISSED"));
+    EXPECT_EQ(L"SIM OK 2", Sim(L"SIM CALL OUTGOING bob ROUTING RINGING INPROGRESS"));
+    EXPECT_EQ(L"SIM OK 3", Sim(L"SIM CALL OUTGOING +4930123456"));
+    EXPECT_EQ(L"SIM ERROR invalid call status", Sim(L"SIM CALL OUTGOING bob FINISHED RINGING"));
+    EXPECT_EQ(L"SIM ERROR invalid call status", Sim(L"SIM CALL 2 STATUS SOMEWHERE"));
     const auto& calls = engine.state().calls;
     ASSERT_EQ(3u, calls.size());
     EXPECT_EQ(0, calls[0].type);
@@ -215,31 +278,30 @@ TEST_F(ClientEngineTest, UserChangesAsTheControlsCanTakeThem) {
         {L"SIM USER carol ONLINESTATUS ONLINE", {}},
     };
     for (const auto& c : cases) {
-        const Effects fx = engine.OnLine(kTest, std::wstring(L"#T ") + c.command);
-        EXPECT_EQ(Lines{L"#T SIM OK"}, To(fx, kTest)) << testing::PrintToString(std::wstring(c.command));
+        const Effects fx = engine.OnSimLine(c.command);
+        EXPECT_EQ(L"SIM OK", fx.sim_reply) << testing::PrintToString(std::wstring(c.command));
         EXPECT_EQ(c.sent, To(fx, kControl)) << testing::PrintToString(std::wstring(c.command));
     }
     for (const wchar_t* bad : {L"SIM USER alice FULLNAME Smith, Alice", L"SIM USER alice BUDDYSTATUS 7",
                                L"SIM USER alice ONLINESTATUS BUSY", L"SIM USER nobody CITY Rome",
                                L"SIM USER alice IS_PSTN TRUE"})
-        EXPECT_EQ(L"SIM ERROR", Sim(bad).substr(3, 9)) << testing::PrintToString(std::wstring(bad));
+        EXPECT_EQ(L"SIM ERROR", Sim(bad).substr(0, 9)) << testing::PrintToString(std::wstring(bad));
 }
 
 TEST_F(ClientEngineTest, FriendsAddedAndRemovedArePushed) {
     AttachControl();
-    Effects fx = engine.OnLine(kTest, L"#T SIM FRIEND ADD carol ONLINESTATUS=ONLINE PHONE_MOBILE=+15551234");
-    EXPECT_EQ(Lines{L"#T SIM OK"}, To(fx, kTest));
+    Effects fx = engine.OnSimLine(L"SIM FRIEND ADD carol ONLINESTATUS=ONLINE PHONE_MOBILE=+15551234");
+    EXPECT_EQ(L"SIM OK", fx.sim_reply);
     EXPECT_EQ(Lines{L"AUTH_CONTACTS_PROFILES alice;Alice Smith;;+4930123456;+491701234567;ONLINE;Alice;TRUE,"
                     L"bob;Bob Jones;;;;AWAY;;FALSE,carol;Carol Lee;;;+15551234;ONLINE;;FALSE"},
               To(fx, kControl));
-    EXPECT_EQ(L"#T SIM ERROR already a friend", Sim(L"SIM FRIEND ADD carol"));
-    EXPECT_EQ(L"#T SIM ERROR invalid field FULLNAME", Sim(L"SIM FRIEND ADD dave FULLNAME=a%2Cb"));
+    EXPECT_EQ(L"SIM ERROR already a friend", Sim(L"SIM FRIEND ADD carol"));
+    EXPECT_EQ(L"SIM ERROR invalid field FULLNAME", Sim(L"SIM FRIEND ADD dave FULLNAME=a%2Cb"));
 
     Sim(L"SIM FRIEND REMOVE alice");
     Sim(L"SIM FRIEND REMOVE carol");
-    // Removing the last friend makes the controls start over rather than read an empty list.
-    fx = engine.OnLine(kTest, L"#T SIM FRIEND REMOVE bob");
-    EXPECT_EQ(Lines{L"ATTACH 0"}, To(fx, kControl));
+    fx = engine.OnSimLine(L"SIM FRIEND REMOVE bob");
+    EXPECT_EQ(Lines{L"AUTH_CONTACTS_PROFILES"}, To(fx, kControl));
 }
 
 TEST_F(ClientEngineTest, LibraryQueries) {
@@ -277,8 +339,8 @@ TEST_F(ClientEngineTest, LibraryQueries) {
 TEST_F(ClientEngineTest, MessagesGoToLibraryPeersOnly) {
     AttachControl();
     AttachLibrary();
-    Effects fx = engine.OnLine(kTest, L"#T SIM CHAT MESSAGE alice Lunch at 12?");
-    EXPECT_EQ(Lines{L"#T SIM OK 1 c1001"}, To(fx, kTest));
+    Effects fx = engine.OnSimLine(L"SIM CHAT MESSAGE alice Lunch at 12?");
+    EXPECT_EQ(L"SIM OK 1 c1001", fx.sim_reply);
     EXPECT_TRUE(To(fx, kControl).empty());
     EXPECT_EQ(Lines{L"MESSAGEDATA 1 STATUS=RECEIVED FROM=alice BODY=Lunch%20at%2012? CHAT=c1001 TOPIC="},
               To(fx, kLibrary));
@@ -290,14 +352,14 @@ TEST_F(ClientEngineTest, MessagesGoToLibraryPeersOnly) {
               To(fx, kLibrary));
     EXPECT_EQ(L"#L CHATDATA c1001 TOPIC=Project%20X MEMBERS=alice", Ask(L"#L GET CHATDATA c1001", kLibrary));
 
-    fx = engine.OnLine(kTest, L"#T SIM CHAT OPENED c1001");
+    fx = engine.OnSimLine(L"SIM CHAT OPENED c1001");
     EXPECT_EQ(Lines{L"OPEN CHAT c1001"}, To(fx, kControl));
 }
 
 TEST_F(ClientEngineTest, Voicemails) {
     AttachLibrary();
-    Effects fx = engine.OnLine(kTest, L"#T SIM VOICEMAIL bob BUFFERING PLAYING");
-    EXPECT_EQ(Lines{L"#T SIM OK 1"}, To(fx, kTest));
+    Effects fx = engine.OnSimLine(L"SIM VOICEMAIL bob BUFFERING PLAYING");
+    EXPECT_EQ(L"SIM OK 1", fx.sim_reply);
     EXPECT_EQ((Lines{L"VOICEMAILDATA 1 STATUS=BUFFERING PARTNER_HANDLE=bob PARTNER_DISPNAME=Bob%20Jones",
                      L"VOICEMAILDATA 1 STATUS=PLAYING PARTNER_HANDLE=bob PARTNER_DISPNAME=Bob%20Jones"}),
               To(fx, kLibrary));
@@ -305,7 +367,7 @@ TEST_F(ClientEngineTest, Voicemails) {
     fx = engine.OnLine(kLibrary, L"#L SET VOICEMAIL 1 STOPPLAYBACK");
     EXPECT_EQ((Lines{L"#L OK", L"VOICEMAILDATA 1 STATUS=PLAYBACK_STOPPED PARTNER_HANDLE=bob PARTNER_DISPNAME=Bob%20Jones"}),
               To(fx, kLibrary));
-    EXPECT_EQ(L"#T SIM ERROR invalid voicemail status", Sim(L"SIM VOICEMAIL 1 STATUS LOUD"));
+    EXPECT_EQ(L"SIM ERROR invalid voicemail status", Sim(L"SIM VOICEMAIL 1 STATUS LOUD"));
 }
 
 TEST_F(ClientEngineTest, OwnStatusLanguageAndBalance) {
@@ -313,23 +375,23 @@ TEST_F(ClientEngineTest, OwnStatusLanguageAndBalance) {
     Effects fx = engine.OnLine(kControl, L"#30 SET USERSTATUS AWAY");
     EXPECT_EQ((Lines{L"#30 OK", L"USERSTATUS AWAY"}), To(fx, kControl));
 
-    fx = engine.OnLine(kTest, L"SIM LANGUAGE de");
+    fx = engine.OnSimLine(L"SIM LANGUAGE de");
     EXPECT_EQ(Lines{L"UI_LANGUAGE de"}, To(fx, kControl));
     EXPECT_EQ(L"de", fx.language);
     EXPECT_EQ(L"#31 UI_LANGUAGE de", Ask(L"#31 GET UI_LANGUAGE"));
 
-    fx = engine.OnLine(kTest, L"SIM BALANCE 3.75 USD");
+    fx = engine.OnSimLine(L"SIM BALANCE 3.75 USD");
     EXPECT_EQ((Lines{L"PROFILE PSTN_BALANCE 3.75", L"PROFILE PSTN_BALANCE_CURRENCY USD"}), To(fx, kControl));
-    EXPECT_EQ(L"#T SIM ERROR invalid language code", Sim(L"SIM LANGUAGE d/e"));
+    EXPECT_EQ(L"SIM ERROR invalid language code", Sim(L"SIM LANGUAGE d/e"));
 }
 
 TEST_F(ClientEngineTest, LogoutAndLogin) {
     AttachControl();
-    EXPECT_EQ(Lines{L"CONNSTATUS LOGGEDOUT"}, To(engine.OnLine(kTest, L"SIM CONNSTATUS LOGGEDOUT"), kControl));
+    EXPECT_EQ(Lines{L"CONNSTATUS LOGGEDOUT"}, To(engine.OnSimLine(L"SIM CONNSTATUS LOGGEDOUT"), kControl));
     EXPECT_EQ(L"#1 ERROR 5 not logged in", Ask(L"#1 GET CURRENTUSERHANDLE"));
     EXPECT_EQ(L"#2 CONNSTATUS LOGGEDOUT", Ask(L"#2 GET CONNSTATUS"));
 
-    const Effects fx = engine.OnLine(kTest, L"SIM LOGIN other.user");
+    const Effects fx = engine.OnSimLine(L"SIM LOGIN other.user");
     EXPECT_EQ((Lines{L"ATTACH 0", L"CONNSTATUS ONLINE", L"CURRENTUSERHANDLE other.user"}), To(fx, kControl));
     EXPECT_EQ(L"#3 CURRENTUSERHANDLE other.user", Ask(L"#3 GET CURRENTUSERHANDLE"));
 }
@@ -339,16 +401,16 @@ TEST_F(ClientEngineTest, HungClientRefusesAllButTheControlChannel) {
     Sim(L"SIM HANG ON");
     EXPECT_TRUE(engine.OnLine(kControl, L"#1 PING").refused);
     EXPECT_TRUE(engine.OnLine(kControl, L"not even a line").refused);
-    EXPECT_EQ(L"#T SIM OK", Sim(L"SIM HANG OFF"));
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM HANG OFF"));
     EXPECT_EQ(L"#2 PONG", Ask(L"#2 PING"));
 }
 
 TEST_F(ClientEngineTest, QuitTellsEveryPeerAfterTheReply) {
     AttachControl();
     AttachLibrary();
-    const Effects fx = engine.OnLine(kTest, L"#Q SIM QUIT");
-    ASSERT_EQ(3u, fx.out.size());
-    EXPECT_EQ(L"#Q SIM OK", fx.out[0].line);
+    const Effects fx = engine.OnSimLine(L"SIM QUIT");
+    ASSERT_EQ(2u, fx.out.size());
+    EXPECT_EQ(L"SIM OK", fx.sim_reply);
     EXPECT_EQ((Lines{L"ATTACH 3"}), To(fx, kControl));
     EXPECT_EQ((Lines{L"ATTACH 3"}), To(fx, kLibrary));
     EXPECT_TRUE(fx.quit);
@@ -357,8 +419,8 @@ TEST_F(ClientEngineTest, QuitTellsEveryPeerAfterTheReply) {
 TEST_F(ClientEngineTest, LostPeersGetNothingMore) {
     AttachControl();
     engine.OnPeerLost(kControl);
-    EXPECT_TRUE(engine.OnLine(kTest, L"SIM USERSTATUS DND").out.empty());
-    EXPECT_EQ(L"#T SIM OK", Sim(L"SIM GET PEERS"));
+    EXPECT_TRUE(engine.OnSimLine(L"SIM USERSTATUS DND").out.empty());
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM GET PEERS"));
 }
 
 TEST_F(ClientEngineTest, StartsAreRecordedAndCarriedOut) {
@@ -374,9 +436,9 @@ TEST_F(ClientEngineTest, StartsAreRecordedAndCarriedOut) {
     engine.OnStart(LR"(tolvo.exe /sendto: "C:\mail\a b.txt")", false);
     engine.OnStart(LR"(tolvo.exe "/uri:TOLVO:alice;bob?sms")", false);
 
-    EXPECT_EQ((Lines{L"URI CALL bob", L"URI INVALID tolvo:a&b?call", LR"(SENDTO C:\mail\a b.txt)", L"URI SMS alice;bob"}),
+    EXPECT_EQ((Lines{L"URI CALL bob origin=OLTB", L"URI INVALID tolvo:a&b?call", LR"(SENDTO C:\mail\a b.txt)", L"URI SMS alice;bob"}),
               engine.actions());
-    EXPECT_EQ(L"#T SIM OK \"Z:\\bin\\tolvo.exe\"%20/nosplash%20/minimized,"
+    EXPECT_EQ(L"SIM OK \"Z:\\bin\\tolvo.exe\"%20/nosplash%20/minimized,"
               L"tolvo.exe%20\"/uri:tolvo:bob?call&origin%3DOLTB\","
               L"tolvo.exe%20\"/uri:tolvo:a&b?call\","
               L"tolvo.exe%20/sendto:%20\"C:\\mail\\a%20b.txt\","
@@ -384,11 +446,14 @@ TEST_F(ClientEngineTest, StartsAreRecordedAndCarriedOut) {
               Sim(L"SIM GET STARTS"));
 }
 
-TEST_F(ClientEngineTest, PeerFilter) {
-    EXPECT_TRUE(engine.AcceptsProcess(42));
-    EXPECT_EQ(L"#T SIM OK", Sim(L"SIM PEERPID 7"));
-    EXPECT_TRUE(engine.AcceptsProcess(7));
-    EXPECT_FALSE(engine.AcceptsProcess(42));
+TEST_F(ClientEngineTest, PeerFilterFollowsTheProcessTree) {
+    EXPECT_TRUE(engine.AcceptsProcessTree({42}));
+    EXPECT_EQ(L"SIM OK", Sim(L"SIM PEERPID 7"));
+    EXPECT_TRUE(engine.AcceptsProcessTree({7}));
+    EXPECT_FALSE(engine.AcceptsProcessTree({42}));
+    // A process started by the test (a host that loads the library) is the test's.
+    EXPECT_TRUE(engine.AcceptsProcessTree({42, 7, 1}));
+    EXPECT_FALSE(engine.AcceptsProcessTree({42, 9, 1}));
 }
 
 }  // namespace

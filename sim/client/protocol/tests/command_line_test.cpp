@@ -83,19 +83,19 @@ struct UriCase {
     const wchar_t* uri;
     const wchar_t* verb;  // null: refused
     Args targets;
-    const wchar_t* origin;
+    const wchar_t* origin;  // null: no origin parameter
 };
 
 TEST(CommandLine, ClientUrisOfEverySender) {
     const UriCase cases[] = {
         {L"tolvo:bob.jones?call&origin=OLTB", L"CALL", {L"bob.jones"}, L"OLTB"},
-        {L"TOLVO:bob.jones?CALL", L"CALL", {L"bob.jones"}, L""},
+        {L"TOLVO:bob.jones?CALL", L"CALL", {L"bob.jones"}, nullptr},
         {L"tolvo:+4930123456?call&origin=", L"CALL", {L"+4930123456"}, L""},
         {L"tolvo:alice;+123?call&origin=OETB", L"CALL", {L"alice", L"+123"}, L"OETB"},
-        {L"TOLVO:bob;?VOICEMAIL", L"VOICEMAIL", {L"bob"}, L""},
-        {L"TOLVO:a1;b2?sms", L"SMS", {L"a1", L"b2"}, L""},
-        {L"tolvo:bob?chat", L"CHAT", {L"bob"}, L""},
-        {L"tolvo:abc", L"OPEN", {L"abc"}, L""},
+        {L"TOLVO:bob;?VOICEMAIL", L"VOICEMAIL", {L"bob"}, nullptr},
+        {L"TOLVO:a1;b2?sms", L"SMS", {L"a1", L"b2"}, nullptr},
+        {L"tolvo:bob?chat", L"CHAT", {L"bob"}, nullptr},
+        {L"tolvo:abc", L"OPEN", {L"abc"}, nullptr},
         {L"tolvo:abc?userinfo&x=1&origin=TBTB", L"USERINFO", {L"abc"}, L"TBTB"},
         {L"http://example.com/", nullptr, {}, nullptr},
         {L"tolvo:?call", nullptr, {}, nullptr},
@@ -112,7 +112,8 @@ TEST(CommandLine, ClientUrisOfEverySender) {
         if (!uri) continue;
         EXPECT_EQ(c.verb, uri->verb) << testing::PrintToString(std::wstring(c.uri));
         EXPECT_EQ(c.targets, uri->targets) << testing::PrintToString(std::wstring(c.uri));
-        EXPECT_EQ(c.origin, uri->origin) << testing::PrintToString(std::wstring(c.uri));
+        EXPECT_EQ(c.origin ? std::optional<std::wstring>(c.origin) : std::nullopt, uri->origin)
+            << testing::PrintToString(std::wstring(c.uri));
     }
 }
 

@@ -36,6 +36,8 @@ TEST(Fixture, ReadsAccountAndUsers) {
         L"user = me.here\n"
         L"userstatus = DND\n"
         L"attach = PENDING\n"
+        L"attach_delay = 2500\n"
+        L"replies = sync\n"
         L"status_value = -3\n"
         L"\n"
         L"[friend alice]\n"
@@ -48,6 +50,8 @@ TEST(Fixture, ReadsAccountAndUsers) {
     EXPECT_EQ(L"me.here", state.user);
     EXPECT_EQ(L"DND", state.user_status);
     EXPECT_EQ(AttachPolicy::Pending, state.attach);
+    EXPECT_EQ(2500u, state.attach_delay_ms);
+    EXPECT_TRUE(state.sync_replies);
     EXPECT_EQ(-3, state.status_value);
     ASSERT_EQ(2u, state.users.size());
     EXPECT_TRUE(state.users[0].is_friend);
@@ -69,6 +73,9 @@ TEST(Fixture, RefusesWhatWouldBreakTheProtocol) {
         {L"[client]\nconnection = AWAY", 2},
         {L"[client]\nuserstatus = UNKNOWN", 2},
         {L"[client]\nattach = MAYBE", 2},
+        {L"[client]\nattach_delay = -5", 2},
+        {L"[client]\nattach_delay = 600001", 2},
+        {L"[client]\nreplies = later", 2},
         {L"[friend a b]", 1},
         {L"[friend bad,handle]", 1},
         {L"[friend alice]\n[user alice]", 2},
