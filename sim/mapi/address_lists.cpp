@@ -33,7 +33,7 @@ HRESULT CAddressLists::invoke(DispatchCall& call, Variant& result) {
     if (!host_) return fail(kNoAccess, L"No Outlook is running in this process");
     const auto lists = address_lists(host_->store());
     bool handled = false;
-    HRESULT hr = collection_member(call, result, lists.size(), 0, [&](size_t i) -> ComPtr<IDispatch> {
+    HRESULT hr = collection_member(call, result, lists.size(), [&](size_t i) -> ComPtr<IDispatch> {
         auto list = make_library_object<CAddressList>(lists[i]);
         return list ? ComPtr<IDispatch>(list->dispatch()) : nullptr;
     }, handled);

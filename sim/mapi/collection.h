@@ -11,8 +11,7 @@ namespace sim::mapi {
 
 struct CollectionSource {
     std::function<size_t()> count;
-    std::function<ComPtr<IDispatch>(size_t)> element;  // by position from 0
-    long first_index = 1;                              // what Item calls the first element
+    std::function<ComPtr<IDispatch>(size_t)> element;  // by position from 0 (Item counts from 1)
     // Further members; DISP_E_MEMBERNOTFOUND for what it does not answer.
     std::function<HRESULT(DispatchCall&, Variant&)> extra;
 };
@@ -30,7 +29,7 @@ protected:
             if (hr != DISP_E_MEMBERNOTFOUND) return hr;
         }
         bool handled = false;
-        HRESULT hr = collection_member(call, result, source_.count(), source_.first_index, source_.element, handled);
+        HRESULT hr = collection_member(call, result, source_.count(), source_.element, handled);
         if (!handled) return DISP_E_MEMBERNOTFOUND;
         return hr == DISP_E_BADINDEX ? fail(DISP_E_BADINDEX, L"There is no element at that index") : hr;
     }

@@ -83,7 +83,7 @@ HRESULT CRDOItems::invoke(DispatchCall& call, Variant& result) {
     }
     const auto items = folder_items(host_->store(), folder_id_, sort_property_, descending_);
     bool handled = false;
-    HRESULT hr = collection_member(call, result, items.size(), 0,
+    HRESULT hr = collection_member(call, result, items.size(),
                                    [&](size_t i) { return message_object(host_, items[i]); }, handled);
     if (!handled) return DISP_E_MEMBERNOTFOUND;
     return hr == DISP_E_BADINDEX ? fail(DISP_E_BADINDEX, L"There is no item at that index") : hr;

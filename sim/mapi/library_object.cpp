@@ -29,7 +29,7 @@ Variant value_variant(const sim::outlook::Value& value) {
     return Variant();
 }
 
-HRESULT collection_member(DispatchCall& call, Variant& result, size_t count, long first_index,
+HRESULT collection_member(DispatchCall& call, Variant& result, size_t count,
                           const std::function<ComPtr<IDispatch>(size_t)>& element, bool& handled) {
     handled = true;
     if (call.is(L"Count")) {
@@ -39,7 +39,7 @@ HRESULT collection_member(DispatchCall& call, Variant& result, size_t count, lon
     if (call.is(L"Item")) {
         auto index = call.number(0);
         if (!index) return DISP_E_TYPEMISMATCH;
-        const long position = *index - first_index;
+        const long position = *index - 1;
         if (position < 0 || static_cast<size_t>(position) >= count) return DISP_E_BADINDEX;
         result = object_variant(element(static_cast<size_t>(position)).get());
         return S_OK;

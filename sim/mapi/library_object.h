@@ -55,8 +55,9 @@ inline Variant object_variant(IDispatch* object) { return Variant(object); }
 Variant date_variant(double date);
 
 // Answers Count, Item and _NewEnum over `count` elements made by `element`; Item counts
-// from `first_index`. `handled` tells whether the member was one of these.
-HRESULT collection_member(DispatchCall& call, Variant& result, size_t count, long first_index,
+// from 1, as every collection of the library does. `handled` tells whether the member was
+// one of these.
+HRESULT collection_member(DispatchCall& call, Variant& result, size_t count,
                           const std::function<ComPtr<IDispatch>(size_t)>& element, bool& handled);
 
 }  // namespace sim::mapi

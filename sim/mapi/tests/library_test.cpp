@@ -113,8 +113,10 @@ TEST_F(MapiLibrary, WalksAContactFolderNewestChangeFirstWithTypeNames) {
     EXPECT_EQ(L"Bob Meyer", contacts.front()) << "the contact saved last comes first";
     EXPECT_EQ(1, lists);
     EXPECT_EQ(items.number(L"Count"), static_cast<long>(contacts.size()) + lists);
-    EXPECT_EQ(L"Bob Meyer", items.get(L"Item", {Variant(0L)}).text(L"FullName")) << "Item counts from 0";
-    EXPECT_EQ(DISP_E_BADINDEX, items.call(L"Item", DISPATCH_METHOD, {Variant(items.number(L"Count"))}).hr);
+    EXPECT_EQ(L"Bob Meyer", items.get(L"Item", {Variant(1L)}).text(L"FullName")) << "Item counts from 1";
+    EXPECT_EQ(DISP_E_BADINDEX, items.call(L"Item", DISPATCH_METHOD, {Variant(0L)}).hr) << "there is no item 0";
+    EXPECT_TRUE(items.get(L"Item", {Variant(items.number(L"Count"))}));
+    EXPECT_EQ(DISP_E_BADINDEX, items.call(L"Item", DISPATCH_METHOD, {Variant(items.number(L"Count") + 1)}).hr);
 }
 
 TEST_F(MapiLibrary, ListsMembersOfADistributionListAndFollowsNestedLists) {
@@ -152,11 +154,14 @@ TEST_F(MapiLibrary, OwnAddressesFromTheCurrentUserAndTheFirstSentMessage) {
     EXPECT_EQ(L"test.user@example.com", rdo.get(L"CurrentUser").text(L"SMTPAddress"));
     Late sent = rdo.method(L"GetDefaultFolder", {Variant(5L)}).get(L"Items");
     ASSERT_GE(sent.number(L"Count"), 1);
-    VARIANT zero;
-    VariantInit(&zero);
-    V_VT(&zero) = VT_I2;
-    V_I2(&zero) = 0;
-    Late first = sent.get(L"Item", {Variant(zero)});
+    // A 16-bit index, as the add-in passes it; index 0 is no item, the first one is 1.
+    VARIANT index;
+    VariantInit(&index);
+    V_VT(&index) = VT_I2;
+    V_I2(&index) = 0;
+    EXPECT_EQ(DISP_E_BADINDEX, sent.call(L"Item", DISPATCH_METHOD, {Variant(index)}).hr);
+    V_I2(&index) = 1;
+    Late first = sent.get(L"Item", {Variant(index)});
     EXPECT_EQ(L"RDOMail", first.type_name());
     EXPECT_EQ(L"test.user@example.com", first.get(L"Sender").text(L"SMTPAddress"));
     EXPECT_EQ(L"Outlook", rdo.text(L"ProfileName"));
@@ -282,7 +287,7 @@ TEST_F(MapiLibrary, AddressListsNameTheContactFolders) {
     const long count = lists.number(L"Count");
     ASSERT_GE(count, 2);
     std::vector<std::wstring> names;
-    for (long i = 0; i < count; ++i) {
+    for (long i = 1; i <= count; ++i) {
         Late list = lists.get(L"Item", {Variant(i)});
         const std::wstring id = list.text(L"ID");
         ASSERT_GE(id.size(), 48u);
@@ -292,7 +297,8 @@ TEST_F(MapiLibrary, AddressListsNameTheContactFolders) {
         names.push_back(list.text(L"Name"));
     }
     EXPECT_EQ((std::vector<std::wstring>{L"Contacts", L"Friends"}), names) << "the closed store's folder is left out";
-    EXPECT_EQ(DISP_E_EXCEPTION, lists.call(L"Item", DISPATCH_METHOD, {Variant(count)}).hr) << "the walk stops here";
+    EXPECT_EQ(DISP_E_EXCEPTION, lists.call(L"Item", DISPATCH_METHOD, {Variant(count + 1)}).hr) << "the walk stops here";
+    EXPECT_EQ(DISP_E_EXCEPTION, lists.call(L"Item", DISPATCH_METHOD, {Variant(0L)}).hr);
 }
 
 }  // namespace

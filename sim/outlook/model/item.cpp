@@ -156,16 +156,6 @@ HRESULT CItem::member(DispatchCall& call, Variant& result) {
     } else if (call.is(L"Close")) {
         if (call.number(0).value_or(1) == 0) save();
         if (CInspector* shown = app().inspectors().showing(*this)) shown->close();
-    } else if (call.is(L"SimField")) {
-        auto field = call.text(0);
-        if (!field) return DISP_E_PARAMNOTOPTIONAL;
-        if (call.is_put()) {
-            auto v = from_variant(*call.value(), VT_VARIANT);
-            if (!v) return DISP_E_TYPEMISMATCH;
-            record_->set(*field, *v);
-        } else {
-            result = to_variant(record_->get(*field));
-        }
     } else if (call.member().parameters == 0 && call.member().result_type != VT_DISPATCH) {
         // A plain property of the item.
         if (call.is_put()) {

@@ -1,29 +1,30 @@
-// TolvoSimOutlook: the simulated Outlook's object model as an in-process server. Created
-// by ProgID outside a host, it makes one application per process with the default fixture;
-// a host registers its own application instead (running_application.h).
+// TolvoSimOutlook: registers the simulated Outlook's ProgIDs and type library. Outlook is
+// a program, not a library: a host (outlook-sim.exe, or a test that makes an application
+// and a RunningApplication) registers its own application's class object, and
+// CoCreateInstance in that process finds it before this server. A process without a
+// running host reaches this server's factory, which refuses, as creating
+// "Outlook.Application" fails where no Outlook is installed.
 #include "OutlookSim.h"
 #include "kit/com/factory.h"
 #include "kit/com/server.h"
-#include "sim/outlook/model/application.h"
-#include "sim/outlook/model/default_fixture.h"
 
 namespace {
 
 // {6f1c2d3e-8a47-4b5c-9e21-d4c7b8a90f13}
 const GUID kAppId = {0x6f1c2d3e, 0x8a47, 0x4b5c, {0x9e, 0x21, 0xd4, 0xc7, 0xb8, 0xa9, 0x0f, 0x13}};
 
-// The application a process gets from CoCreateInstance when no host registered its own.
-class CProcessApplication : public sim::outlook::CApplication {
+class NoHostFactory final : public kit::com::FactoryBase {
 public:
-    HRESULT final_construct() {
-        HRESULT hr = CApplication::final_construct();
-        if (SUCCEEDED(hr)) sim::outlook::load_default_fixture(store());
-        return hr;
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        return REGDB_E_CLASSNOTREG;
     }
 };
 
 IClassFactory* application_factory() {
-    return kit::com::SingletonFactory<CProcessApplication>::get();
+    static NoHostFactory factory;
+    return &factory;
 }
 
 }  // namespace
@@ -34,7 +35,9 @@ const kit::com::ServerDefinition& kit::com::server_definition() {
     // One CLSID under every ProgID the suite tries; the plain one comes last so that the
     // class's own ProgID key names it.
     static const ServerDefinition server{
-        {{&CLSID_Application, L"Outlook Application (simulated)", L"Outlook.Application.11", ProgIdForms::IndependentOnly,
+        {{&CLSID_Application, L"Outlook Application (simulated)", L"Outlook.Application.12", ProgIdForms::IndependentOnly,
+          Threading::Apartment, application_factory},
+         {&CLSID_Application, L"Outlook Application (simulated)", L"Outlook.Application.11", ProgIdForms::IndependentOnly,
           Threading::Apartment, application_factory},
          {&CLSID_Application, L"Outlook Application (simulated)", L"Outlook.Application.10", ProgIdForms::IndependentOnly,
           Threading::Apartment, application_factory},

@@ -50,7 +50,7 @@ HRESULT CNameSpace::member(DispatchCall& call, Variant& result) {
         result = object_variant(CItemPart::standalone_recipient(app(), user).get());
     } else if (call.is(L"MAPIOBJECT")) {
         auto session = make_object<CSimStoreSession>(app());
-        result = Variant(static_cast<IUnknown*>(session->dispatch()));
+        result = Variant(static_cast<IUnknown*>(session.get()));
     } else if (call.is(L"GetDefaultFolder")) {
         auto type = call.number(0);
         if (!type) return DISP_E_TYPEMISMATCH;
@@ -88,46 +88,7 @@ HRESULT CNameSpace::member(DispatchCall& call, Variant& result) {
     return S_OK;
 }
 
-CSimStoreSession::CSimStoreSession(CApplication& app) : ModelObject(&app, DIID__SimStoreSession, nullptr) {}
-
-HRESULT CSimStoreSession::member(DispatchCall& call, Variant& result) {
-    const auto& stores = app().store().stores();
-    auto store_at = [&]() -> const StoreRecord* {
-        auto n = call.number(0);
-        if (!n || *n < 1 || static_cast<size_t>(*n) > stores.size()) return nullptr;
-        return &stores[static_cast<size_t>(*n - 1)];
-    };
-    if (call.is(L"StoreCount")) {
-        result = Variant(static_cast<long>(stores.size()));
-    } else if (call.is(L"StoreID") || call.is(L"StoreName") || call.is(L"StoreIsOpen")) {
-        const StoreRecord* s = store_at();
-        if (!s) return fail(DISP_E_BADINDEX, L"No store at that index");
-        if (call.is(L"StoreID")) result = Variant(std::wstring_view(s->store_id));
-        else if (call.is(L"StoreName")) result = Variant(std::wstring_view(s->name));
-        else result = Variant(s->open);
-    } else if (call.is(L"ProfileName")) {
-        result = Variant(std::wstring_view(app().settings().profile_name));
-    } else if (call.is(L"Outlook")) {
-        result = object_variant(app().dispatch());
-    } else if (call.is(L"GetDefaultFolder")) {
-        auto type = call.number(0);
-        if (!type) return DISP_E_TYPEMISMATCH;
-        return app().name_space().default_folder(*type, result);
-    } else if (call.is(L"GetItemFromID") || call.is(L"GetFolderFromID")) {
-        auto id = call.text(0);
-        if (!id) return DISP_E_PARAMNOTOPTIONAL;
-        auto store = call.text(1);
-        return call.is(L"GetItemFromID") ? app().name_space().item_from_id(*id, store ? &*store : nullptr, result)
-                                         : app().name_space().folder_from_id(*id, store ? &*store : nullptr, result);
-    } else if (call.is(L"CurrentUserName")) {
-        result = Variant(std::wstring_view(app().settings().user_name));
-    } else if (call.is(L"CurrentUserAddress")) {
-        result = Variant(std::wstring_view(app().settings().user_address));
-    } else {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-    return S_OK;
-}
+CSimStoreSession::CSimStoreSession(CApplication& app) : app_(&app) {}
 
 CAssistant::CAssistant(CApplication& app) : ModelObject(&app, DIID_Assistant, nullptr) {}
 

@@ -25,22 +25,19 @@ protected:
     long class_number() const override { return 1; }
 };
 
-// NameSpace.MAPIOBJECT: the stores of the session with their IDs, and look-ups by ID.
-// It answers ISimStoreHost for the extended-MAPI stand-in.
-class CSimStoreSession : public kit::com::ObjectRoot<CSimStoreSession>, public ModelObject, public ISimStoreHost {
+// NameSpace.MAPIOBJECT: an opaque object for the extended-MAPI stand-in of the same
+// process, which reaches the store through ISimStoreHost. It answers nothing else (no
+// IDispatch), so a caller of the object model finds no members on it, as on Outlook's.
+class CSimStoreSession : public kit::com::ObjectRoot<CSimStoreSession>, public ISimStoreHost {
 public:
-    using Interfaces = kit::com::InterfaceList<IDispatch, IProvideClassInfo, ISimStoreHost>;
+    using Interfaces = kit::com::InterfaceList<ISimStoreHost>;
 
     explicit CSimStoreSession(CApplication& app);
 
-    CApplication& STDMETHODCALLTYPE application() override { return app(); }
-    // One IUnknown for both bases, supplied by the object wrapper.
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override = 0;
-    STDMETHODIMP_(ULONG) AddRef() override = 0;
-    STDMETHODIMP_(ULONG) Release() override = 0;
+    CApplication& STDMETHODCALLTYPE application() override { return *app_; }
 
-protected:
-    HRESULT member(DispatchCall& call, Variant& result) override;
+private:
+    ComPtr<CApplication> app_;
 };
 
 class CAssistant : public kit::com::ObjectRoot<CAssistant>, public ModelObject {

@@ -16,21 +16,14 @@ const wchar_t kCalendarPass1[] = LR"([Start] >="#12/20/2009 23:59#" and [Start]<
 const wchar_t kCalendarPass2[] = LR"(([Start] <"#12/20/2009 23:59#" and [End] >= "#12/22/2009 00:00#"))";
 const wchar_t kCalendarPass3[] = LR"([End] >"#12/20/2009 23:59#" and [End] <= "#12/22/2009 00:00#")";
 
-TEST(OutlookServer, EveryProgIdGivesTheProcessApplication) {
-    ComPtr<IDispatch> first;
+TEST(OutlookServer, NoProgIdGivesAnOutlookWhereNoHostRuns) {
     for (const wchar_t* prog_id : {L"Outlook.Application", L"Outlook.Application.9", L"Outlook.Application.10",
-                                   L"Outlook.Application.11"}) {
+                                   L"Outlook.Application.11", L"Outlook.Application.12"}) {
         ComPtr<IDispatch> app;
-        ASSERT_EQ(S_OK, kit::com::create_instance(prog_id, app)) << testing::PrintToString(std::wstring(prog_id));
-        if (!first) first = app;
-        EXPECT_TRUE(same_object(first.get(), app.get()));
+        EXPECT_EQ(REGDB_E_CLASSNOTREG, kit::com::create_instance(prog_id, app))
+            << testing::PrintToString(std::wstring(prog_id));
+        EXPECT_FALSE(app);
     }
-    Late outlook(first.get());
-    EXPECT_EQ(L"11.0.0.8312", outlook.text(L"Version"));
-    Late ns = outlook.method(L"GetNamespace", {Variant(L"mapi")});
-    EXPECT_TRUE(same_object(ns.get(), outlook.get(L"Session").get()));
-    // The registered server carries the default fixture.
-    EXPECT_EQ(L"Contacts", ns.method(L"GetDefaultFolder", {Variant(10L)}).text(L"Name"));
 }
 
 class ModelCom : public OutlookTest {};
@@ -107,17 +100,10 @@ TEST_F(ModelCom, IdsAreTheSameThroughEveryRoute) {
     Late folder = session.method(L"GetFolderFromID", {Variant(std::wstring_view(contacts.text(L"EntryID")))});
     EXPECT_TRUE(same_object(contacts.get(), folder.get()));
 
-    // The session the extended-MAPI stand-in gets sees the same stores and items.
+    // The session the extended-MAPI stand-in gets is opaque to the object model's callers.
     Variant mapi = session.value(L"MAPIOBJECT");
     ASSERT_EQ(VT_UNKNOWN, mapi.vt());
-    Late store_session(ComPtr<IUnknown>(V_UNKNOWN(&mapi.get())).try_query<IDispatch>().get());
-    ASSERT_TRUE(store_session);
-    EXPECT_EQ(2L, store_session.number(L"StoreCount"));
-    EXPECT_EQ(store_id, store_session.value(L"StoreID", {Variant(1L)}).as_string().value_or(L""));
-    EXPECT_FALSE(V_BOOL(&store_session.value(L"StoreIsOpen", {Variant(2L)}).get()));
-    Late via_session = store_session.method(L"GetItemFromID", {Variant(std::wstring_view(entry_id))});
-    EXPECT_TRUE(same_object(anna.get(), via_session.get()));
-    EXPECT_EQ(L"Sent Items", store_session.method(L"GetDefaultFolder", {Variant(5L)}).text(L"Name"));
+    EXPECT_FALSE(ComPtr<IUnknown>(V_UNKNOWN(&mapi.get())).try_query<IDispatch>()) << "no members to call on it";
 
     // The library in the same process reaches the application through the session's own
     // interface, and only through the session.
