@@ -15,6 +15,7 @@ namespace {
 
 constexpr UINT kWorkMessage = WM_APP + 1;  // the link's own sends, from the loop
 constexpr UINT kFireMessage = WM_APP + 2;  // fire the next queued event
+constexpr UINT kClientEndedMessage = WM_APP + 3;  // the watched client process has ended
 constexpr UINT_PTR kAttachTimer = 1;
 constexpr long kLongestTimeout = 600000;
 
@@ -62,6 +63,7 @@ ClientLink::~ClientLink() { close(); }
 void ClientLink::close() {
     sink_ = nullptr;
     events_.clear();
+    stop_watching();
     if (window_) {
         KillTimer(window_, kAttachTimer);
         DestroyWindow(window_);
@@ -111,6 +113,9 @@ LRESULT ClientLink::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case kFireMessage:
         fire_next();
         return 0;
+    case kClientEndedMessage:
+        on_client_ended();
+        return 0;
     case WM_TIMER:
         if (wparam == kAttachTimer) {
             KillTimer(window_, kAttachTimer);
@@ -136,7 +141,49 @@ void ClientLink::apply(const AttachStep& step) {
         router_.close_all();
         forget_client_data();
     }
+    watch_client();
     if (step.report) post_event({LinkEvent::Kind::AttachmentStatus, 0, *step.report, {}, nullptr});
+}
+
+void ClientLink::watch_client() {
+    const HWND client = reinterpret_cast<HWND>(state_.client());
+    if (client == watched_client_) return;
+    stop_watching();
+    if (!client) return;
+    watched_client_ = client;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(client, &pid);
+    client_process_.reset(pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr);
+    if (!client_process_) {
+        // Gone already (or not ours to watch): the window check on the way out decides.
+        if (!IsWindow(client)) PostMessageW(window_, kClientEndedMessage, 0, 0);
+        return;
+    }
+    if (!RegisterWaitForSingleObject(&client_wait_, client_process_.get(), &ClientLink::client_ended, window_,
+                                     INFINITE, WT_EXECUTEONLYONCE))
+        client_wait_ = nullptr;
+}
+
+void ClientLink::stop_watching() {
+    if (client_wait_) {
+        // Waits for a callback that is running: none runs once this returns.
+        UnregisterWaitEx(client_wait_, INVALID_HANDLE_VALUE);
+        client_wait_ = nullptr;
+    }
+    client_process_.reset();
+    watched_client_ = nullptr;
+}
+
+void CALLBACK ClientLink::client_ended(void* context, BOOLEAN) {
+    // A thread of the pool: only a message to the link's window, whose thread acts on it.
+    PostMessageW(static_cast<HWND>(context), kClientEndedMessage, 0, 0);
+}
+
+void ClientLink::on_client_ended() {
+    if (!watched_client_) return;
+    const bool ended = client_process_ ? WaitForSingleObject(client_process_.get(), 0) == WAIT_OBJECT_0
+                                       : !IsWindow(watched_client_);
+    if (ended) apply(state_.lost());
 }
 
 void ClientLink::do_work() {
@@ -185,7 +232,10 @@ void ClientLink::take_notification(const Notification& notification) {
         post_event({LinkEvent::Kind::VoicemailStatus, voicemail->id, voicemail->voicemail.status, {}, nullptr});
     } else if (auto* user = std::get_if<UserChanged>(&notification)) {
         users_.erase(user->handle);
+    } else if (std::holds_alternative<UsersChanged>(notification)) {
+        users_.clear();
     } else if (auto* own = std::get_if<OwnStatusChanged>(&notification)) {
+        users_.clear();  // the current user's record carries the own status
         post_event({LinkEvent::Kind::UserStatus, 0, own->status, {}, nullptr});
     } else if (auto* language = std::get_if<LanguageChanged>(&notification)) {
         post_event({LinkEvent::Kind::Language, 0, 0, language->code, nullptr});

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/win/handle.h"
 #include "sim/client/automation/attach_state.h"
 #include "sim/client/automation/client_records.h"
 #include "sim/client/automation/command_state.h"
@@ -72,6 +73,8 @@ public:
     HRESULT send_command(const std::shared_ptr<CommandState>& command);
 
     HRESULT user_data(const std::wstring& handle, UserData& out);
+    // What is known of the user is read afresh next time (after a change of our own).
+    void forget_user(const std::wstring& handle) { users_.erase(handle); }
     HRESULT call_data(long id, CallData& out);
     HRESULT message_data(long id, MessageData& out);
     HRESULT voicemail_data(long id, VoicemailData& out);
@@ -82,6 +85,12 @@ private:
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 
     void apply(const AttachStep& step);
+    // Follows the process of the client window the link is bound to, so that a client that
+    // ends without a word (killed, crashed) is noticed at once, not on the next request.
+    void watch_client();
+    void stop_watching();
+    static void CALLBACK client_ended(void* context, BOOLEAN timed_out);
+    void on_client_ended();
     void do_work();
     HRESULT send_line(const std::wstring& line);
     void take_line(const std::wstring& line);
@@ -109,6 +118,9 @@ private:
     std::map<long, CallData> calls_;
     std::map<long, MessageData> messages_;
     std::map<long, VoicemailData> voicemails_;
+    HWND watched_client_ = nullptr;
+    kit::win::UniqueKernelHandle client_process_;
+    HANDLE client_wait_ = nullptr;  // thread-pool wait on client_process_, ended by stop_watching
 };
 
 }  // namespace tolvo4com

@@ -32,6 +32,7 @@ std::optional<Notification> ParseNotification(const tolvo::SplitLine& line) {
         if (handle.empty()) return std::nullopt;
         return Notification(UserChanged{handle});
     }
+    if (line.head == L"AUTH_CONTACTS_PROFILES" || line.head == L"CURRENTUSERHANDLE") return Notification(UsersChanged{});
     if (line.head == L"USERSTATUS") {
         if (!tolvo::IsUserStatus(line.rest)) return std::nullopt;
         return Notification(OwnStatusChanged{tolvo::UserStatusNumber(line.rest)});

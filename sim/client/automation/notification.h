@@ -27,6 +27,7 @@ struct VoicemailUpdate {  // "VOICEMAILDATA <id> <record>"
 struct UserChanged {      // "USER <handle> ..." in any form
     std::wstring handle;
 };
+struct UsersChanged {};   // "AUTH_CONTACTS_PROFILES ..." or "CURRENTUSERHANDLE <h>": any user may differ
 struct OwnStatusChanged { // "USERSTATUS <kw>"
     int status = -1;      // TClientUserStatus
 };
@@ -35,8 +36,8 @@ struct LanguageChanged {  // "UI_LANGUAGE <code>"
 };
 struct LoggedOut {};      // "CONNSTATUS LOGGEDOUT"
 
-using Notification = std::variant<CallUpdate, MessageUpdate, VoicemailUpdate, UserChanged, OwnStatusChanged,
-                                  LanguageChanged, LoggedOut>;
+using Notification = std::variant<CallUpdate, MessageUpdate, VoicemailUpdate, UserChanged, UsersChanged,
+                                  OwnStatusChanged, LanguageChanged, LoggedOut>;
 
 // Nothing for a line with an id, a line the library does not act on, and a malformed one.
 std::optional<Notification> ParseNotification(const tolvo::SplitLine& line);

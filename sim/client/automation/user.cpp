@@ -54,7 +54,10 @@ STDMETHODIMP CTolvoUser::put_Relationship(TClientRelationship newVal) {
     if (newVal != crelRequested) return E_INVALIDARG;
     if (!link_) return TOLVO4COM_E_NOT_ATTACHED;
     Reply reply;
-    return link_->request_expecting(L"SET USER " + handle_ + L" BUDDYSTATUS 2", L"OK", reply);
+    const HRESULT hr = link_->request_expecting(L"SET USER " + handle_ + L" BUDDYSTATUS 2", L"OK", reply);
+    // The client tells of the change later; until then the cached record would be stale.
+    if (SUCCEEDED(hr)) link_->forget_user(handle_);
+    return hr;
 }
 
 STDMETHODIMP CTolvoUser::get_IsBlocked(VARIANT_BOOL* pVal) {

@@ -344,7 +344,7 @@ std::wstring ClientEngine::HandleSet(const std::wstring& rest) {
         }
         user->fields[w[2]] = w[3];
         AddAction(L"SET USER " + w[1] + L' ' + w[2] + L' ' + w[3]);
-        if (user->is_friend) Notify(L"USER " + w[1] + L' ' + w[2] + L' ' + w[3]);
+        Notify(L"USER " + w[1] + L' ' + w[2] + L' ' + w[3]);
         return kOk;
     }
     if (w.size() == 3 && w[0] == L"VOICEMAIL" && w[2] == L"STOPPLAYBACK") {
@@ -658,17 +658,16 @@ std::wstring ClientEngine::HandleSimUser(const std::wstring& rest) {
     const std::wstring value = field->kind == FieldKind::Emails ? JoinList(SplitHandleList(parts->rest)) : parts->rest;
     if (!IsValidFieldValue(field->kind, value)) return SimError(L"invalid value");
     user->fields[key] = value;
-    if (!user->is_friend) return SimOk();
 
     if (key == L"ONLINESTATUS" && value == L"TOLVOME") {
         // The controls take no TOLVOME in a USER line, but they do in their contact list.
         Notify(L"USER " + handle + L" ONLINESTATUS");
-    } else if (key == L"COUNTRY" || key == L"CITY") {
-        if (SplitWords(value).size() <= 2) Notify(L"USER " + handle + L' ' + key + L' ' + value);
-    } else if (field->applied_by_user_line) {
-        Notify(L"USER " + handle + L' ' + key + L' ' + value);
-    } else if (field->in_contact_list) {
+    } else if (field->in_contact_list && !field->applied_by_user_line) {
         Notify(L"USER " + handle + L' ' + key);  // two words: the controls load their list again
+    } else {
+        // Every other change as it is: the controls take what they apply and ignore the
+        // rest (a COUNTRY or CITY of three or more words among it); the library reads afresh.
+        Notify(L"USER " + handle + L' ' + key + L' ' + value);
     }
     return SimOk();
 }

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Tolvo4COM.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/testing/hresult.h"
+#include "kit/win/handle.h"
 #include "sim/client/automation/tests/event_recorder.h"
 #include "sim/client/protocol/line.h"
 #include "sim/client/protocol/record.h"
@@ -101,6 +104,31 @@ protected:
                                                              << ::testing::PrintToString(reply.value_or(L"(none)"));
         return reply && reply->size() > 7 ? reply->substr(7) : L"";
     }
+    // Runs body on a thread in a single-threaded apartment of its own, with the library
+    // object marshalled to it, as the e-mail component's friends workers use it; this
+    // thread pumps meanwhile (the object answers here). The body's result.
+    HRESULT OnWorker(const std::function<HRESULT(ITolvo*)>& body) {
+        IStream* stream = nullptr;
+        HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_ITolvo, tolvo.get(), &stream);
+        if (FAILED(hr)) return hr;
+        const kit::win::UniqueKernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        HRESULT result = E_ABORT;
+        std::thread worker([&] {
+            if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+                ComPtr<ITolvo> proxy;
+                result = CoGetInterfaceAndReleaseStream(stream, IID_ITolvo, proxy.put_void());
+                if (SUCCEEDED(result)) result = body(proxy.get());
+                proxy = nullptr;
+                CoUninitialize();
+            }
+            SetEvent(done.get());
+        });
+        const bool ended = peer.PumpUntil([&] { return WaitForSingleObject(done.get(), 0) == WAIT_OBJECT_0; },
+                                          kTimeoutMs, done.get());
+        worker.join();
+        return ended ? result : E_ABORT;
+    }
+
     std::vector<std::wstring> Actions() {
         std::vector<std::wstring> actions;
         for (const auto& item : tolvo::SplitList(Sim(L"GET ACTIONS")))
@@ -224,6 +252,46 @@ TEST_F(AutomationTest, UserPropertiesAndTheSecondInterface) {
     EXPECT_HR(S_OK, lena->put_Relationship(crelRequested));
     const auto actions = Actions();
     EXPECT_NE(actions.end(), std::find(actions.begin(), actions.end(), L"SET USER lena.berg BUDDYSTATUS 2"));
+}
+
+// What the library knows of a user follows every change the client reports, and its own.
+TEST_F(AutomationTest, UserDataFollowsEveryChange) {
+    Attach();
+    ComPtr<ITolvoUserInfo> info = tolvo.try_query<ITolvoUserInfo>();
+    ASSERT_TRUE(info);
+    const auto relationship = [&](const wchar_t* handle) {
+        TClientRelationship code = crelUnknown;
+        EXPECT_HR(S_OK, info->get_Relationship(Bstr(handle).get(), &code));
+        return code;
+    };
+    const auto city = [&](const wchar_t* handle) {
+        Bstr text;
+        EXPECT_HR(S_OK, info->get_City(Bstr(handle).get(), text.put()));
+        return text.str();
+    };
+
+    // Its own request for contact, read back at once (the client's notice comes later).
+    EXPECT_EQ(crelNone, relationship(L"+4930999888"));
+    ComPtr<ITolvoUser> number;
+    ASSERT_HR(S_OK, tolvo->get_User(Bstr(L"+4930999888").get(), number.put()));
+    ASSERT_HR(S_OK, number->put_Relationship(crelRequested));
+    EXPECT_EQ(crelRequested, relationship(L"+4930999888"));
+
+    // Changes of a directory user and of a friend, told by the client.
+    EXPECT_EQ(L"Zurich", city(L"karl.weber"));
+    EXPECT_EQ(L"Berlin", city(L"alice.smith"));
+    Sim(L"USER karl.weber CITY Hamburg");
+    EXPECT_TRUE(peer.PumpUntil([&] { return city(L"karl.weber") == L"Hamburg"; }, kTimeoutMs));
+    Sim(L"USER alice.smith CITY Rio de Janeiro");
+    EXPECT_TRUE(peer.PumpUntil([&] { return city(L"alice.smith") == L"Rio de Janeiro"; }, kTimeoutMs));
+
+    // A directory user who becomes a friend, and a friend who is removed.
+    EXPECT_EQ(crelKnown, relationship(L"lena.berg"));
+    EXPECT_EQ(crelFriend, relationship(L"bob.jones"));
+    Sim(L"FRIEND ADD lena.berg");
+    Sim(L"FRIEND REMOVE bob.jones");
+    EXPECT_TRUE(peer.PumpUntil([&] { return relationship(L"lena.berg") == crelFriend; }, kTimeoutMs));
+    EXPECT_EQ(crelNone, relationship(L"bob.jones"));
 }
 
 TEST_F(AutomationTest, PlacedCallReportsItsStatusesInOrder) {
@@ -485,6 +553,51 @@ TEST_F(AutomationTest, AClientStartedLaterMustBeAskedAgain) {
     ASSERT_HR(S_OK, tolvo->Attach(5, VARIANT_FALSE));
     ASSERT_TRUE(WaitForAttachmentStatus(casAttached));
     EXPECT_HR(S_OK, tolvo->get_CurrentUserHandle(handle.put()));
+}
+
+TEST_F(AutomationTest, AKilledClientIsNoticedWhenItsProcessEnds) {
+    Attach();
+    ASSERT_TRUE(TerminateProcess(client.process(), 9));
+    // No call is made: the library learns it from the process, and says so in event 4.
+    ASSERT_TRUE(WaitForAttachmentStatus(casNotAvailable));
+    TClientAttachStatus status = casAttached;
+    ASSERT_HR(S_OK, tolvo->get_AttachmentStatus(&status));
+    EXPECT_EQ(casNotAvailable, status);
+    Bstr handle;
+    EXPECT_HR(TOLVO4COM_E_NOT_ATTACHED, tolvo->get_CurrentUserHandle(handle.put()));
+}
+
+TEST_F(AutomationTest, UsedFromAnotherApartment) {
+    Attach();
+    const auto read_friends = [](ITolvo* remote) {
+        ComPtr<ITolvoUserCollection> friends;
+        HRESULT hr = remote->get_Friends(friends.put());
+        if (FAILED(hr)) return hr;
+        long count = 0;
+        hr = friends->get_Count(&count);
+        if (FAILED(hr)) return hr;
+        if (count != 8) return E_UNEXPECTED;
+        ComPtr<ITolvoUser> first;
+        hr = friends->get_Item(1, first.put());
+        if (FAILED(hr)) return hr;
+        Bstr name;
+        hr = first->get_FullName(name.put());
+        if (FAILED(hr)) return hr;
+        if (name.str() != L"Alice Smith") return E_UNEXPECTED;
+        ComPtr<ITolvoUserInfo> info;
+        hr = remote->QueryInterface(IID_ITolvoUserInfo, info.put_void());
+        if (FAILED(hr)) return hr;
+        TClientRelationship relationship = crelUnknown;
+        hr = info->get_Relationship(Bstr(L"alice.smith").get(), &relationship);
+        if (FAILED(hr)) return hr;
+        return relationship == crelFriend ? S_OK : E_UNEXPECTED;
+    };
+    EXPECT_HR(S_OK, OnWorker(read_friends));
+
+    // Once the client is gone, the worker's calls fail instead of hanging.
+    ASSERT_TRUE(TerminateProcess(client.process(), 9));
+    ASSERT_TRUE(WaitForAttachmentStatus(casNotAvailable));
+    EXPECT_HR(TOLVO4COM_E_NOT_ATTACHED, OnWorker(read_friends));
 }
 
 TEST_F(AutomationTest, WithoutAClientCallsFail) {

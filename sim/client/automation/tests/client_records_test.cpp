@@ -156,13 +156,18 @@ TEST(Notifications, LinesTheLibraryActsOn) {
     ASSERT_TRUE(language && std::holds_alternative<LanguageChanged>(*language));
     EXPECT_EQ(L"de", std::get<LanguageChanged>(*language).code);
 
+    for (const wchar_t* line : {L"AUTH_CONTACTS_PROFILES a;b", L"AUTH_CONTACTS_PROFILES", L"CURRENTUSERHANDLE other"}) {
+        auto users = parse(line);
+        EXPECT_TRUE(users && std::holds_alternative<UsersChanged>(*users)) << std::string(line, line + wcslen(line));
+    }
+
     auto logout = parse(L"CONNSTATUS LOGGEDOUT");
     EXPECT_TRUE(logout && std::holds_alternative<LoggedOut>(*logout));
 
     const wchar_t* ignored[] = {
         L"#00000001 CALLDATA 17 STATUS=ROUTING", L"CALL 17 STATUS ROUTING", L"CALLDATA x STATUS=ROUTING",
         L"CALLDATA 17 STATUS", L"CONNSTATUS ONLINE", L"USERSTATUS HAPPY", L"UI_LANGUAGE de x", L"USER",
-        L"AUTH_CONTACTS_PROFILES a;b", L"PONG",
+        L"PONG",
     };
     for (const wchar_t* line : ignored) EXPECT_FALSE(parse(line)) << std::string(line, line + wcslen(line));
 }

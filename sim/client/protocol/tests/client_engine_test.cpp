@@ -272,10 +272,11 @@ TEST_F(ClientEngineTest, UserChangesAsTheControlsCanTakeThem) {
         {L"SIM USER alice ONLINESTATUS TOLVOME", {L"USER alice ONLINESTATUS"}},
         {L"SIM USER alice ISBLOCKED TRUE", {L"USER alice ISBLOCKED TRUE"}},
         {L"SIM USER alice CITY New York", {L"USER alice CITY New York"}},
-        {L"SIM USER alice CITY Rio de Janeiro", {}},
+        {L"SIM USER alice CITY Rio de Janeiro", {L"USER alice CITY Rio de Janeiro"}},
         {L"SIM USER alice FULLNAME Alice Smith-Jones", {L"USER alice FULLNAME"}},
-        {L"SIM USER alice HOMEPAGE http://a.example/", {}},
-        {L"SIM USER carol ONLINESTATUS ONLINE", {}},
+        {L"SIM USER alice HOMEPAGE http://a.example/", {L"USER alice HOMEPAGE http://a.example/"}},
+        // Users who are no friends are reported too (the controls ignore users they do not hold).
+        {L"SIM USER carol ONLINESTATUS ONLINE", {L"USER carol ONLINESTATUS ONLINE"}},
     };
     for (const auto& c : cases) {
         const Effects fx = engine.OnSimLine(c.command);
@@ -328,7 +329,9 @@ TEST_F(ClientEngineTest, LibraryQueries) {
     EXPECT_EQ(L"UNKNOWN", FindField(*number, L"ONLINESTATUS"));
 
     // Asking for contact makes a pending user of an unknown number.
-    EXPECT_EQ(L"#L OK", Ask(L"#L SET USER +4930999 BUDDYSTATUS 2", kLibrary));
+    const Effects fx = engine.OnLine(kLibrary, L"#L SET USER +4930999 BUDDYSTATUS 2");
+    EXPECT_EQ((Lines{L"#L OK", L"USER +4930999 BUDDYSTATUS 2"}), To(fx, kLibrary));
+    EXPECT_EQ(Lines{L"USER +4930999 BUDDYSTATUS 2"}, To(fx, kControl));
     EXPECT_EQ(L"2", engine.state().FindUser(L"+4930999")->Get(L"BUDDYSTATUS"));
 
     EXPECT_EQ(L"#L INVITATIONPATH 5.1.0.100", Ask(L"#L GET INVITATIONPATH", kLibrary));
