@@ -63,10 +63,7 @@ public:
         if (!IsEqualIID(riid, __uuidof(Held))) return E_NOINTERFACE;
         std::lock_guard<kit::win::CriticalSection> guard(lock_);
         if (!held_) return E_NOINTERFACE;
-        HRESULT hr = held_->QueryInterface(riid, ppv);
-        // The object base adds the reference that the caller receives.
-        if (SUCCEEDED(hr)) static_cast<IUnknown*>(*ppv)->Release();
-        return hr;
+        return held_->QueryInterface(riid, ppv);
     }
 
 private:

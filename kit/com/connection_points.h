@@ -9,7 +9,9 @@
 // A point borrows its container's reference count, so it lives exactly as long as the
 // container. Firing works on a snapshot of the sinks: a sink may advise or unadvise
 // (itself or others) while an event is delivered, and every sink connected when the
-// event began still receives it. Sinks are called on the firing thread.
+// event began still receives it. Sinks are called on the firing thread, through the
+// interface they were advised with (the outgoing dispinterface, which derives from
+// IDispatch), so a sink with several event faces gets each event on the right one.
 #pragma once
 
 #include <windows.h>
@@ -48,11 +50,11 @@ public:
     // The sinks connected now, each as the interface it was advised with.
     std::vector<ComPtr<IUnknown>> sinks() const;
 
-    // Calls IDispatch::Invoke(id) on every sink with args (in declaration order; a VARIANT
-    // with VT_BYREF passes a value back). Sinks that fail are skipped.
-    HRESULT fire(DISPID id, const std::vector<Variant>& args = {});
+    // Calls Invoke(id) on every sink with args (in declaration order; a VARIANT with
+    // VT_BYREF passes a value back). Sinks that fail are skipped.
+    HRESULT fire(DISPID id, const std::vector<Variant>& args = {}) noexcept;
     // The same with raw arguments, for by-reference values the caller owns.
-    HRESULT fire_raw(DISPID id, VARIANT* args, UINT count);
+    HRESULT fire_raw(DISPID id, VARIANT* args, UINT count) noexcept;
 
 private:
     IConnectionPointContainer* container_;  // not owned: the container owns this point

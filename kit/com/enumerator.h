@@ -1,5 +1,6 @@
 // Enumerators (IEnumVARIANT, IEnumConnections, IEnumConnectionPoints) over a snapshot
-// of items taken when the enumerator is made; clones share the snapshot.
+// of items taken when the enumerator is made; clones share the snapshot. No member
+// throws: copying an item out reports its failure as an HRESULT.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "kit/com/com_ptr.h"
+#include "kit/com/guard.h"
 #include "kit/com/object.h"
 #include "kit/com/variant.h"
 
@@ -69,10 +71,13 @@ public:
     explicit Enumerator(std::shared_ptr<const Items> items, size_t position = 0)
         : items_(std::move(items)), position_(position) {}
 
-    static HRESULT create(std::vector<Stored> items, IEnum** out) {
+    static HRESULT create(std::vector<Stored> items, IEnum** out) noexcept {
         if (!out) return E_POINTER;
-        return ComObject<Enumerator>::create(__uuidof(IEnum), reinterpret_cast<void**>(out),
-                                             std::make_shared<const Items>(std::move(items)));
+        *out = nullptr;
+        return guarded([&] {
+            return ComObject<Enumerator>::create(__uuidof(IEnum), reinterpret_cast<void**>(out),
+                                                 std::make_shared<const Items>(std::move(items)));
+        });
     }
 
     STDMETHODIMP Next(ULONG count, Out* out, ULONG* fetched) override {

@@ -6,8 +6,7 @@ namespace kit::com {
 
 HRESULT EventSink::query_extra(REFIID riid, void** ppv) {
     if (IsEqualIID(riid, source_)) {
-        *ppv = static_cast<IDispatch*>(this);
-        return S_OK;
+        return hand_out(static_cast<IDispatch*>(this), ppv);
     }
     return E_NOINTERFACE;
 }

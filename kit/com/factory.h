@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "kit/com/com_ptr.h"
+#include "kit/com/guard.h"
 #include "kit/com/object.h"
 
 namespace kit::com {
@@ -40,11 +41,13 @@ public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        if (outer) {
-            if constexpr (Aggregatable) return AggObject<T>::create(outer, riid, ppv);
-            return CLASS_E_NOAGGREGATION;
-        }
-        return ComObject<T>::create(riid, ppv);
+        return guarded([&] {
+            if (outer) {
+                if constexpr (Aggregatable) return AggObject<T>::create(outer, riid, ppv);
+                return CLASS_E_NOAGGREGATION;
+            }
+            return ComObject<T>::create(riid, ppv);
+        });
     }
     static IClassFactory* get() {
         static ClassFactory factory;
@@ -62,19 +65,21 @@ public:
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        ComPtr<IUnknown> object;
-        HRESULT made;
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            if (!tried_) {
-                tried_ = true;
-                made_ = ComObject<T>::create(IID_IUnknown, object_.put_void());
+        return guarded([&] {
+            ComPtr<IUnknown> object;
+            HRESULT made;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                if (!tried_) {
+                    tried_ = true;
+                    made_ = ComObject<T>::create(IID_IUnknown, object_.put_void());
+                }
+                made = made_;
+                object = object_;
             }
-            made = made_;
-            object = object_;
-        }
-        if (FAILED(made)) return made;
-        return object->QueryInterface(riid, ppv);
+            if (FAILED(made)) return made;
+            return object->QueryInterface(riid, ppv);
+        });
     }
     static SingletonFactory* get() {
         static SingletonFactory factory;

@@ -18,7 +18,11 @@
 // reverse, DISPATCH_PROPERTYPUT and DISPATCH_PROPERTYPUTREF alike, omitted and named
 // arguments, arguments by reference. A failure becomes DISP_E_EXCEPTION with an
 // EXCEPINFO whose scode is the failure and whose text is what the object reported
-// through report_error (or the member's name).
+// through report_error (or the member's name); an exception thrown by `invoke` becomes
+// the same with E_OUTOFMEMORY or E_UNEXPECTED. Malformed arguments are refused before
+// `invoke` sees them: more named arguments than arguments or more arguments than the
+// member declares (DISP_E_BADPARAMCOUNT), a named argument the member does not have
+// (DISP_E_PARAMNOTFOUND, its index in *puArgErr).
 //
 // Objects of this kind are called on the thread of their apartment; the shape cache is
 // shared by the module and guarded.
@@ -37,6 +41,7 @@
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
+#include "kit/com/guard.h"
 #include "kit/com/variant.h"
 
 namespace kit::com {
@@ -49,6 +54,8 @@ struct MemberInfo {
     VARTYPE result_type = VT_EMPTY;  // declared type of the get or method result
     VARTYPE put_type = VT_EMPTY;     // declared type of the value of a put
     UINT parameters = 0;             // declared parameters of the get or method
+    UINT put_parameters = 0;         // declared parameters of the put, its value not counted
+    bool any_count = false;          // takes a variable number of arguments
 };
 
 // One dispinterface of the module's type library and its members by DISPID.
@@ -98,13 +105,17 @@ private:
                 UINT got = 0;
                 if (SUCCEEDED(info_->GetNames(f->memid, member_name.put(), 1, &got))) m.name = member_name.str();
             }
+            if (f->cParamsOpt == -1) m.any_count = true;
             if (f->invkind & (INVOKE_FUNC | INVOKE_PROPERTYGET)) {
                 m.gettable = true;
                 m.result_type = f->elemdescFunc.tdesc.vt;
                 m.parameters = static_cast<UINT>(f->cParams);
             } else {
                 m.puttable = true;
-                if (f->cParams > 0) m.put_type = f->lprgelemdescParam[f->cParams - 1].tdesc.vt;
+                if (f->cParams > 0) {
+                    m.put_type = f->lprgelemdescParam[f->cParams - 1].tdesc.vt;
+                    m.put_parameters = static_cast<UINT>(f->cParams - 1);
+                }
             }
             info_->ReleaseFuncDesc(f);
         }
@@ -116,7 +127,8 @@ private:
     std::map<DISPID, MemberInfo> members_;
 };
 
-// A call as the caller made it, with its arguments in declaration order.
+// A call as the caller made it, with its arguments in declaration order. Made only from
+// DISPPARAMS that check_arguments accepted.
 class DispatchCall {
 public:
     DispatchCall(const MemberInfo& member, WORD flags, const DISPPARAMS* params)
@@ -200,41 +212,66 @@ private:
     std::optional<Variant> value_;
 };
 
+inline bool is_missing(const VARIANT& v) noexcept {
+    return V_VT(&v) == VT_ERROR && V_ERROR(&v) == DISP_E_PARAMNOTFOUND;
+}
+
+// Checks DISPPARAMS against the member before anything reads them: counts, pointers and
+// named DISPIDs (which index the argument list, so they must be bounded).
+inline HRESULT check_arguments(const MemberInfo& member, bool put, const DISPPARAMS* params, UINT* arg_err) {
+    if (!params) return S_OK;
+    if (params->cNamedArgs > params->cArgs) return DISP_E_BADPARAMCOUNT;
+    if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
+    if (params->cNamedArgs > 0 && !params->rgdispidNamedArgs) return E_INVALIDARG;
+    const UINT declared = put ? member.put_parameters : member.parameters;
+    bool named_value = false;
+    for (UINT k = 0; k < params->cNamedArgs; ++k) {
+        const DISPID slot = params->rgdispidNamedArgs[k];
+        if (put && slot == DISPID_PROPERTYPUT) {
+            named_value = true;
+            continue;
+        }
+        if (slot < 0 || (!member.any_count && static_cast<UINT>(slot) >= declared)) {
+            if (arg_err) *arg_err = k;
+            return DISP_E_PARAMNOTFOUND;
+        }
+    }
+    // Omitted arguments at the end count as not given.
+    UINT positional = params->cArgs - params->cNamedArgs;
+    for (UINT last = params->cNamedArgs; positional > 0 && is_missing(params->rgvarg[last]); ++last) --positional;
+    const UINT allowed = declared + (put && !named_value ? 1 : 0);
+    if (!member.any_count && positional > allowed) return DISP_E_BADPARAMCOUNT;
+    return S_OK;
+}
+
 class LateBoundDispatch : public IDispatch {
 public:
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_POINTER;
-        *count = shape_->type_info() ? 1 : 0;
-        return S_OK;
+        return dispatch_type_info_count(shape_->type_info(), count);
     }
     STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
-        if (!info) return E_POINTER;
-        *info = nullptr;
-        if (index != 0) return DISP_E_BADINDEX;
-        ITypeInfo* ti = shape_->type_info();
-        if (!ti) return TYPE_E_ELEMENTNOTFOUND;
-        ti->AddRef();
-        *info = ti;
-        return S_OK;
+        return dispatch_type_info(shape_->type_info(), index, info);
     }
     STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-        ITypeInfo* ti = shape_->type_info();
-        if (!ti) return DISP_E_UNKNOWNNAME;
-        return DispGetIDsOfNames(ti, names, count, ids);
+        return dispatch_ids_of_names(shape_->type_info(), riid, names, count, ids);
     }
     STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excep, UINT*) override {
+                        EXCEPINFO* excep, UINT* arg_err) override {
         if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        if (result) VariantInit(result);
         const MemberInfo* member = shape_->member(id);
         if (!member) return DISP_E_MEMBERNOTFOUND;
         const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
         if (put ? !member->puttable : !member->gettable) return DISP_E_MEMBERNOTFOUND;
-        DispatchCall call(*member, flags, params);
-        if (put && !call.value()) return DISP_E_PARAMNOTOPTIONAL;
+        HRESULT hr = check_arguments(*member, put, params, arg_err);
+        if (FAILED(hr)) return hr;
         Variant out;
-        SetErrorInfo(0, nullptr);
-        HRESULT hr = invoke(call, out);
+        hr = guarded([&] {
+            DispatchCall call(*member, flags, params);
+            if (put && !call.value()) return DISP_E_PARAMNOTOPTIONAL;
+            SetErrorInfo(0, nullptr);
+            return invoke(call, out);
+        });
         if (SUCCEEDED(hr)) {
             if (result && !put) return out.detach_to(result);
             return S_OK;
@@ -254,9 +291,15 @@ protected:
     virtual HRESULT invoke(DispatchCall& call, Variant& result) = 0;
 
 private:
-    void fill_exception(EXCEPINFO& excep, HRESULT hr, const MemberInfo& member) const {
+    void fill_exception(EXCEPINFO& excep, HRESULT hr, const MemberInfo& member) const noexcept {
         excep = EXCEPINFO{};
         excep.scode = hr;
+        guarded([&] {
+            describe_failure(excep, member);
+            return S_OK;
+        });
+    }
+    void describe_failure(EXCEPINFO& excep, const MemberInfo& member) const {
         ComPtr<IErrorInfo> info;
         Bstr description;
         Bstr source;

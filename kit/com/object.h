@@ -13,8 +13,16 @@
 //   ComPtr<IThing> t; kit::com::ComObject<CThing>::create(nullptr, __uuidof(IThing), t.put_void());
 //
 // IDispatch is answered by the first listed interface derived from it. A class may
-// add `HRESULT query_extra(REFIID, void**)` for identities the list cannot express.
-// Reference counts are interlocked, so any apartment may hold references.
+// add `HRESULT query_extra(REFIID, void**)` for identities the list cannot express; it
+// is asked only for what the list does not answer and, like QueryInterface itself, hands
+// out a new reference (kit::com::hand_out does both, or return an inner object's
+// QueryInterface). Reference counts are interlocked, so any apartment may hold references.
+//
+// Construction and destruction follow ATL's order: final_construct runs with one
+// reference held, so handing `this` to a helper there is safe; a failed final_construct
+// destroys the object without final_release; during final_release the count is parked
+// high, so taking and dropping references to itself (unadvising, firing, handing `this`
+// to a helper) never deletes the object twice.
 #pragma once
 
 #include <windows.h>
@@ -22,13 +30,23 @@
 
 #include <new>
 #include <type_traits>
+#include <utility>
 
+#include "kit/com/guard.h"
 #include "kit/com/module.h"
 
 namespace kit::com {
 
 template <class... I>
 struct InterfaceList {};
+
+// Writes p to an out-parameter with a new reference: query_extra's way to answer.
+template <class I>
+HRESULT hand_out(I* p, void** ppv) noexcept {
+    *ppv = p;
+    p->AddRef();
+    return S_OK;
+}
 
 namespace detail {
 
@@ -83,7 +101,8 @@ public:
     ObjectRoot& operator=(const ObjectRoot&) = delete;
 
     // Hooks a class may redefine: final_construct runs after construction (a failure
-    // destroys the object and is returned to the creator), final_release before deletion.
+    // destroys the object, without final_release, and is returned to the creator);
+    // final_release runs before deletion.
     HRESULT final_construct() { return S_OK; }
     void final_release() {}
 
@@ -95,24 +114,58 @@ public:
     // Non-delegating IUnknown, used by the wrappers.
     ULONG internal_add_ref() noexcept { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
     ULONG internal_release() noexcept { return static_cast<ULONG>(InterlockedDecrement(&refs_)); }
-    HRESULT internal_query_interface(REFIID riid, void** ppv) {
+    HRESULT internal_query_interface(REFIID riid, void** ppv) noexcept {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         auto* self = static_cast<Derived*>(this);
         HRESULT hr = detail::query_list(self, riid, ppv, static_cast<typename Derived::Interfaces*>(nullptr));
-        if constexpr (detail::has_query_extra<Derived>::value) {
-            if (hr == E_NOINTERFACE) hr = self->query_extra(riid, ppv);
+        if (SUCCEEDED(hr)) {
+            static_cast<IUnknown*>(*ppv)->AddRef();
+            return hr;
         }
-        if (SUCCEEDED(hr) && *ppv) static_cast<IUnknown*>(*ppv)->AddRef();
+        if constexpr (detail::has_query_extra<Derived>::value) {
+            hr = guarded([&] { return self->query_extra(riid, ppv); });
+            if (FAILED(hr)) *ppv = nullptr;
+        }
         return hr;
     }
+    // Called when the count reached zero, before final_release: references the object
+    // takes and drops on itself from now on never bring the count to zero again.
+    void park_count_for_final_release() noexcept { refs_ = kParkedCount; }
 
 protected:
     IUnknown* outer_ = nullptr;
 
 private:
+    static constexpr LONG kParkedCount = 1L << 28;
     LONG refs_ = 0;
 };
+
+namespace detail {
+
+// Makes the object with new, its constructor's exceptions turned into HRESULTs, runs
+// final_construct with one reference held, and hands the object out with that reference.
+template <class Object, class Run, class... Args>
+HRESULT construct(Object*& out, Run&& final_construct, Args&&... args) noexcept {
+    out = nullptr;
+    Object* obj = nullptr;
+    HRESULT hr = guarded([&] {
+        obj = new (std::nothrow) Object(std::forward<Args>(args)...);
+        return S_OK;
+    });
+    if (FAILED(hr)) return hr;
+    if (!obj) return E_OUTOFMEMORY;
+    obj->AddRef();
+    hr = guarded([&] { return final_construct(*obj); });
+    if (FAILED(hr)) {
+        delete obj;
+        return hr;
+    }
+    out = obj;
+    return S_OK;
+}
+
+}  // namespace detail
 
 // A stand-alone object: the most derived class, whose IUnknown serves every interface.
 template <class T>
@@ -126,41 +179,33 @@ public:
     STDMETHODIMP_(ULONG) Release() override {
         ULONG n = this->internal_release();
         if (n == 0) {
+            this->park_count_for_final_release();
             this->final_release();
             delete this;
         }
         return n;
     }
 
-    // Makes an object and asks it for riid. An object that final_construct refuses is
-    // destroyed and its code returned.
+    // Makes an object and asks it for riid. An object whose constructor throws or that
+    // final_construct refuses is destroyed and its code returned.
     template <class... Args>
-    static HRESULT create(REFIID riid, void** ppv, Args&&... args) {
+    static HRESULT create(REFIID riid, void** ppv, Args&&... args) noexcept {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        auto* obj = new (std::nothrow) ComObject(std::forward<Args>(args)...);
-        if (!obj) return E_OUTOFMEMORY;
-        obj->internal_add_ref();
-        HRESULT hr = obj->final_construct();
-        if (SUCCEEDED(hr)) hr = obj->internal_query_interface(riid, ppv);
+        ComObject* obj = nullptr;
+        HRESULT hr = create_instance(&obj, std::forward<Args>(args)...);
+        if (FAILED(hr)) return hr;
+        hr = obj->internal_query_interface(riid, ppv);
         obj->Release();
         return hr;
     }
 
     // Makes an object and returns it with one reference held by the caller's holder.
     template <class... Args>
-    static HRESULT create_instance(ComObject** out, Args&&... args) {
-        *out = nullptr;
-        auto* obj = new (std::nothrow) ComObject(std::forward<Args>(args)...);
-        if (!obj) return E_OUTOFMEMORY;
-        obj->internal_add_ref();
-        HRESULT hr = obj->final_construct();
-        if (FAILED(hr)) {
-            obj->Release();
-            return hr;
-        }
-        *out = obj;
-        return S_OK;
+    static HRESULT create_instance(ComObject** out, Args&&... args) noexcept {
+        if (!out) return E_POINTER;
+        return detail::construct(*out, [](ComObject& o) { return o.final_construct(); },
+                                 std::forward<Args>(args)...);
     }
 };
 
@@ -195,26 +240,22 @@ public:
     STDMETHODIMP_(ULONG) Release() override {
         ULONG n = contained_.internal_release();
         if (n == 0) {
+            contained_.park_count_for_final_release();
             contained_.final_release();
             delete this;
         }
         return n;
     }
 
-    // Makes an aggregated object for outer; the caller must ask for IUnknown.
-    static HRESULT create(IUnknown* outer, REFIID riid, void** ppv) {
+    // Makes an aggregated object for outer; the caller must ask for IUnknown and gets
+    // the inner unknown with one reference.
+    static HRESULT create(IUnknown* outer, REFIID riid, void** ppv) noexcept {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (!IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
-        auto* obj = new (std::nothrow) AggObject(outer);
-        if (!obj) return E_OUTOFMEMORY;
-        obj->AddRef();
-        HRESULT hr = obj->contained_.final_construct();
-        if (SUCCEEDED(hr)) {
-            *ppv = static_cast<IUnknown*>(obj);
-            obj->AddRef();
-        }
-        obj->Release();
+        AggObject* obj = nullptr;
+        HRESULT hr = detail::construct(obj, [](AggObject& o) { return o.contained_.final_construct(); }, outer);
+        if (SUCCEEDED(hr)) *ppv = static_cast<IUnknown*>(obj);
         return hr;
     }
 

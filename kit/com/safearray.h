@@ -1,4 +1,4 @@
-// Owning holder of one SAFEARRAY, and one-dimensional arrays to and from std::vector.
+// Owning holder of one SAFEARRAY, and one-dimensional arrays made from std::vector.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "kit/com/bstr.h"
 
 namespace kit::com {
 
@@ -31,58 +33,25 @@ public:
         return r;
     }
 
-    // A one-dimensional array with lower bound 0 of 32-bit integers (VT_I4).
+    // A one-dimensional array with lower bound 0 of 32-bit integers (VT_I4); an empty
+    // holder when it cannot be made.
     static SafeArray from_longs(const std::vector<long>& values) {
         SafeArray r = adopt(SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(values.size())));
-        if (r.a_) {
-            for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-                long v = values[i];
-                SafeArrayPutElement(r.a_, &i, &v);
-            }
+        for (LONG i = 0; r.a_ && i < static_cast<LONG>(values.size()); ++i) {
+            long v = values[i];
+            if (FAILED(SafeArrayPutElement(r.a_, &i, &v))) r.reset();
         }
         return r;
     }
-    // A one-dimensional array with lower bound 0 of BSTRs.
+    // A one-dimensional array with lower bound 0 of BSTRs; an empty holder when it cannot
+    // be made.
     static SafeArray from_strings(const std::vector<std::wstring>& values) {
         SafeArray r = adopt(SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(values.size())));
-        if (r.a_) {
-            for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-                BSTR s = SysAllocStringLen(values[i].data(), static_cast<UINT>(values[i].size()));
-                SafeArrayPutElement(r.a_, &i, s);  // copies the string
-                SysFreeString(s);
-            }
+        for (LONG i = 0; r.a_ && i < static_cast<LONG>(values.size()); ++i) {
+            Bstr s(values[i]);
+            if (!s || FAILED(SafeArrayPutElement(r.a_, &i, s.get()))) r.reset();  // the array copies the string
         }
         return r;
-    }
-
-    // The elements of a one-dimensional array, converted to long; empty when the
-    // array is null, not one-dimensional or not convertible.
-    static std::vector<long> to_longs(SAFEARRAY* a) {
-        std::vector<long> out;
-        LONG lo = 0, hi = -1;
-        if (!a || SafeArrayGetDim(a) != 1 || FAILED(SafeArrayGetLBound(a, 1, &lo)) ||
-            FAILED(SafeArrayGetUBound(a, 1, &hi)))
-            return out;
-        VARTYPE vt = VT_EMPTY;
-        SafeArrayGetVartype(a, &vt);
-        for (LONG i = lo; i <= hi; ++i) {
-            VARIANT v;
-            VariantInit(&v);
-            if (vt == VT_VARIANT) {
-                SafeArrayGetElement(a, &i, &v);
-            } else if (vt == VT_I4 || vt == VT_INT) {
-                V_VT(&v) = VT_I4;
-                SafeArrayGetElement(a, &i, &V_I4(&v));
-            } else if (vt == VT_I2) {
-                V_VT(&v) = VT_I2;
-                SafeArrayGetElement(a, &i, &V_I2(&v));
-            } else {
-                return {};
-            }
-            if (SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I4))) out.push_back(V_I4(&v));
-            VariantClear(&v);
-        }
-        return out;
     }
 
     SAFEARRAY* get() const noexcept { return a_; }

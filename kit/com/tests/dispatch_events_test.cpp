@@ -22,8 +22,7 @@ public:
     using Interfaces = kit::com::InterfaceList<IDispatch>;
     HRESULT query_extra(REFIID riid, void** ppv) {
         if (!IsEqualIID(riid, DIID__IKitCounterEvents)) return E_NOINTERFACE;
-        *ppv = static_cast<IDispatch*>(this);
-        return S_OK;
+        return kit::com::hand_out(static_cast<IDispatch*>(this), ppv);
     }
     STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -179,11 +178,143 @@ TEST_F(DispatchAndEvents, ConnectionRules) {
     point->GetConnectionInterface(&iid);
     EXPECT_TRUE(IsEqualIID(iid, DIID__IKitCounterEvents));
 
-    // A point keeps its container alive.
+    // A point keeps its container alive, and its last reference destroys it.
+    const int live = kit_test::g_live_counters;
+    not_a_sink.reset();
+    EXPECT_EQ(kit_test::g_live_counters, live - 1);
     container.reset();
     back.reset();
     counter.reset();
-    EXPECT_HR(S_OK, point->GetConnectionInterface(&iid));
+    EXPECT_EQ(kit_test::g_live_counters, live - 1);
+    point.reset();
+    EXPECT_EQ(kit_test::g_live_counters, live - 2);
+}
+
+namespace {
+
+// A sink with two dispatch faces: IDispatch is its own, the event interface another.
+class TwoFacedSink : public kit::com::ObjectRoot<TwoFacedSink>, public IDispatch {
+public:
+    using Interfaces = kit::com::InterfaceList<IDispatch>;
+    HRESULT query_extra(REFIID riid, void** ppv) {
+        ++queries;
+        if (!IsEqualIID(riid, DIID__IKitCounterEvents)) return E_NOINTERFACE;
+        return kit::com::hand_out(static_cast<IDispatch*>(&events), ppv);
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        ++own_face_calls;
+        return S_OK;
+    }
+
+    // The event face: its IUnknown is the sink's.
+    struct Events : IDispatch {
+        TwoFacedSink* owner = nullptr;
+        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return owner->QueryInterface(riid, ppv); }
+        STDMETHODIMP_(ULONG) AddRef() override { return owner->AddRef(); }
+        STDMETHODIMP_(ULONG) Release() override { return owner->Release(); }
+        STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+        STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+        STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+        STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+            owner->event_ids.push_back(id);
+            return S_OK;
+        }
+    } events;
+    TwoFacedSink() { events.owner = this; }
+
+    int queries = 0;
+    int own_face_calls = 0;
+    std::vector<DISPID> event_ids;
+};
+
+}  // namespace
+
+TEST_F(DispatchAndEvents, EventsGoToTheInterfaceTheSinkWasAdvisedWith) {
+    ComObject<TwoFacedSink>* raw = nullptr;
+    ASSERT_HR(S_OK, ComObject<TwoFacedSink>::create_instance(&raw));
+    auto sink = ComPtr<ComObject<TwoFacedSink>>::adopt(raw);
+    auto point = events_of(counter);
+    DWORD cookie = 0;
+    ASSERT_HR(S_OK, point->Advise(static_cast<IDispatch*>(sink.get()), &cookie));
+    const int queries = sink->queries;
+
+    counter->Notify(1);
+    counter->Notify(2);
+    EXPECT_EQ(sink->event_ids, (std::vector<DISPID>{1, 1}));
+    EXPECT_EQ(sink->own_face_calls, 0);
+    EXPECT_EQ(sink->queries, queries);  // no QueryInterface for each event
+    EXPECT_HR(S_OK, point->Unadvise(cookie));
+}
+
+namespace {
+
+// Dual and late-bound objects whose type library lacks their interface.
+class DualWithoutTypeInfo : public kit::com::ObjectRoot<DualWithoutTypeInfo>,
+                            public kit::com::Dispatch<IKitCounter, 9> {
+public:
+    using Interfaces = kit::com::InterfaceList<IKitCounter>;
+    STDMETHODIMP Add(long, long*) override { return E_NOTIMPL; }
+    STDMETHODIMP get_Name(BSTR*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_Name(BSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP Notify(long) override { return E_NOTIMPL; }
+};
+
+class LateWithoutTypeInfo : public kit::com::ObjectRoot<LateWithoutTypeInfo>, public kit::com::LateBoundDispatch {
+public:
+    using Interfaces = kit::com::InterfaceList<IDispatch>;
+    LateWithoutTypeInfo() : LateBoundDispatch(kit::com::DispatchShape::of(IID_IKitOther)) {}
+    HRESULT invoke(kit::com::DispatchCall&, Variant&) override { return E_UNEXPECTED; }
+};
+
+template <class T>
+ComPtr<IDispatch> make_dispatch() {
+    ComPtr<IDispatch> d;
+    ComObject<T>::create(IID_IDispatch, d.put_void());
+    return d;
+}
+
+}  // namespace
+
+TEST(Dispatch, DualAndLateBoundObjectsAnswerTypeInfoAndNamesAlike) {
+    struct Case {
+        const char* what;
+        ComPtr<IDispatch> object;
+        const wchar_t* member;  // a member the type library declares
+        UINT type_infos;
+        HRESULT known;
+    };
+    const Case cases[] = {
+        {"dual", make_dispatch<CCounter>(), L"Add", 1, S_OK},
+        {"late-bound", make_dispatch<kit_test::CLate>(), L"Echo", 1, S_OK},
+        {"dual without type library", make_dispatch<DualWithoutTypeInfo>(), L"Add", 0, DISP_E_UNKNOWNNAME},
+        {"late-bound without type library", make_dispatch<LateWithoutTypeInfo>(), L"Ping", 0, DISP_E_UNKNOWNNAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.object);
+        UINT count = 99;
+        EXPECT_HR(S_OK, c.object->GetTypeInfoCount(&count));
+        EXPECT_EQ(count, c.type_infos);
+        ComPtr<ITypeInfo> info;
+        EXPECT_HR(c.type_infos ? S_OK : TYPE_E_ELEMENTNOTFOUND, c.object->GetTypeInfo(0, 0, info.put()));
+        EXPECT_HR(DISP_E_BADINDEX, c.object->GetTypeInfo(1, 0, info.put()));
+        EXPECT_HR(E_POINTER, c.object->GetTypeInfoCount(nullptr));
+
+        LPOLESTR known[] = {const_cast<LPOLESTR>(c.member)};
+        DISPID id = 1234;
+        EXPECT_HR(c.known, c.object->GetIDsOfNames(IID_NULL, known, 1, 0, &id));
+        LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"NoSuchMember")};
+        EXPECT_HR(DISP_E_UNKNOWNNAME, c.object->GetIDsOfNames(IID_NULL, unknown, 1, 0, &id));
+        EXPECT_EQ(id, DISPID_UNKNOWN);
+        EXPECT_HR(DISP_E_UNKNOWNINTERFACE, c.object->GetIDsOfNames(IID_IKitOther, unknown, 1, 0, &id));
+        DISPPARAMS none = {nullptr, nullptr, 0, 0};
+        Variant result;
+        EXPECT_HR(DISP_E_MEMBERNOTFOUND,
+                  c.object->Invoke(4321, IID_NULL, 0, DISPATCH_METHOD, &none, result.put(), nullptr, nullptr));
+    }
 }
 
 TEST(VariantEnumerator, WalksASnapshotAndClonesItsPosition) {

@@ -10,8 +10,7 @@ const IID IID_CommandObject = {0xed4ff152, 0xa4f6, 0x4f72, {0x8c, 0x61, 0x78, 0x
 
 HRESULT CTolvoCommand::query_extra(REFIID riid, void** ppv) {
     if (!IsEqualIID(riid, IID_CommandObject)) return E_NOINTERFACE;
-    *ppv = static_cast<ITolvoCommand*>(this);
-    return S_OK;
+    return kit::com::hand_out(static_cast<ITolvoCommand*>(this), ppv);
 }
 
 std::shared_ptr<CommandState> CTolvoCommand::state_of(ITolvoCommand* command) {

@@ -6,8 +6,7 @@ namespace sim::outlook::host {
 
 HRESULT CControlSite::query_extra(REFIID riid, void** ppv) {
     if (IsEqualIID(riid, IID_IOleWindow)) {
-        *ppv = static_cast<IOleWindow*>(static_cast<IOleInPlaceSite*>(this));
-        return S_OK;
+        return kit::com::hand_out(static_cast<IOleWindow*>(static_cast<IOleInPlaceSite*>(this)), ppv);
     }
     return E_NOINTERFACE;
 }

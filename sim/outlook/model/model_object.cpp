@@ -27,8 +27,7 @@ STDMETHODIMP ModelObject::GetClassInfo(ITypeInfo** info) {
 
 HRESULT ModelObject::query_extra(REFIID riid, void** ppv) {
     if (IsEqualIID(riid, shape().iid())) {
-        *ppv = dispatch();
-        return S_OK;
+        return kit::com::hand_out(dispatch(), ppv);
     }
     return E_NOINTERFACE;
 }

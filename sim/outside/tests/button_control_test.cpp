@@ -40,8 +40,7 @@ public:
     // The button advises its sinks as its event interface.
     HRESULT query_extra(REFIID riid, void** ppv) {
         if (!IsEqualIID(riid, DIID___ButtonPlus)) return E_NOINTERFACE;
-        *ppv = static_cast<IDispatch*>(this);
-        return S_OK;
+        return kit::com::hand_out(static_cast<IDispatch*>(this), ppv);
     }
     STDMETHODIMP GetTypeInfoCount(UINT* count) override {
         *count = 0;

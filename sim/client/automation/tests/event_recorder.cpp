@@ -25,8 +25,7 @@ long LongArgument(const DISPPARAMS* params, UINT index) {
 
 HRESULT EventRecorder::query_extra(REFIID riid, void** ppv) {
     if (!IsEqualIID(riid, DIID__ITolvoEvents)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
+    return kit::com::hand_out(static_cast<IDispatch*>(this), ppv);
 }
 
 STDMETHODIMP EventRecorder::GetTypeInfoCount(UINT* count) {

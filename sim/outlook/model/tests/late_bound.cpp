@@ -114,8 +114,7 @@ std::wstring Late::type_name() const {
 
 HRESULT EventSink::query_extra(REFIID riid, void** ppv) {
     if (!IsEqualIID(riid, events_)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
+    return kit::com::hand_out(static_cast<IDispatch*>(this), ppv);
 }
 
 size_t EventSink::count(DISPID id) const {

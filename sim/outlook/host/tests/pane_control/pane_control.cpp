@@ -27,8 +27,7 @@ void CPaneControl::final_release() { InPlaceDeactivate(); }
 
 HRESULT CPaneControl::query_extra(REFIID riid, void** ppv) {
     if (IsEqualIID(riid, IID_IOleWindow)) {
-        *ppv = static_cast<IOleWindow*>(this);
-        return S_OK;
+        return kit::com::hand_out(static_cast<IOleWindow*>(this), ppv);
     }
     return E_NOINTERFACE;
 }
