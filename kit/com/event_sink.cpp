@@ -5,10 +5,8 @@
 namespace kit::com {
 
 HRESULT EventSink::query_extra(REFIID riid, void** ppv) {
-    if (IsEqualIID(riid, source_)) {
-        return hand_out(static_cast<IDispatch*>(this), ppv);
-    }
-    return E_NOINTERFACE;
+    if (!IsEqualIID(riid, source_)) return E_NOINTERFACE;
+    return hand_out(static_cast<IDispatch*>(this), ppv);
 }
 
 STDMETHODIMP EventSink::GetTypeInfoCount(UINT* count) {
@@ -25,15 +23,11 @@ STDMETHODIMP EventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 STDMETHODIMP EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
     // Keep the sink alive while its handler runs: a handler may unadvise it.
     ComPtr<IDispatch> self(static_cast<IDispatch*>(this));
-    try {
+    return guarded([&] {
         DISPPARAMS none = {};
         handler_(id, params ? params : &none);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 AdvisedSink::AdvisedSink(AdvisedSink&& other) noexcept
