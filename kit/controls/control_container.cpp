@@ -172,6 +172,9 @@ void ControlContainer::site_ui_activated(CControlSite* site) {
             in_place->UIDeactivate();
     }
     ui_active_ = site;
+    // The UI-active control is the current one for Tab, also while another program's
+    // window is active and the thread holds no keyboard focus.
+    focus_ = site;
 }
 
 void ControlContainer::site_ui_deactivated(CControlSite* site) {
