@@ -83,14 +83,10 @@ class ControlBase : public IOleObject,
 public:
     // Identities the interface list cannot name without ambiguity.
     HRESULT query_extra(REFIID riid, void** ppv) {
-        if (IsEqualIID(riid, IID_IOleWindow)) {
-            *ppv = static_cast<IOleWindow*>(static_cast<IOleInPlaceObject*>(this));
-            return S_OK;
-        }
-        if (IsEqualIID(riid, IID_IPersist)) {
-            *ppv = static_cast<IPersist*>(static_cast<IPersistStreamInit*>(this));
-            return S_OK;
-        }
+        if (IsEqualIID(riid, IID_IOleWindow))
+            return kit::com::hand_out(static_cast<IOleWindow*>(static_cast<IOleInPlaceObject*>(this)), ppv);
+        if (IsEqualIID(riid, IID_IPersist))
+            return kit::com::hand_out(static_cast<IPersist*>(static_cast<IPersistStreamInit*>(this)), ppv);
         return E_NOINTERFACE;
     }
 

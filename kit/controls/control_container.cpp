@@ -182,8 +182,9 @@ void ControlContainer::site_ui_deactivated(CControlSite* site) {
 }
 
 void ControlContainer::site_focus(CControlSite* site, bool focus) {
+    // Losing the focus to another window keeps the control current, as a dialog
+    // remembers its focus control while it is inactive.
     if (focus) focus_ = site;
-    else if (focus_ == site) focus_ = nullptr;
 }
 
 void ControlContainer::site_deactivated(CControlSite* site) {

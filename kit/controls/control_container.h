@@ -101,7 +101,8 @@ public:
     // Moves the focus to the next (or previous) control that is visible, active and a
     // tab stop; false when there is none.
     bool focus_next(bool backwards);
-    // The control that has the keyboard focus, or null.
+    // The control that has the keyboard focus (or had it last, while the window is
+    // inactive), or null.
     CControlSite* focused_site() const noexcept { return focus_; }
     IOleInPlaceActiveObject* active_object() const noexcept { return active_object_.get(); }
 

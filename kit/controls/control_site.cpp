@@ -51,7 +51,7 @@ HRESULT CControlSite::final_construct() {
     if (FAILED(hr)) return hr;
     extender_ref_ = ComPtr<IDispatch>::adopt(extender);
     extender_ = extender;
-    return kit::com::ComObject<CEventSink>::create_instance(sink_.put());
+    return S_OK;
 }
 
 HRESULT CControlSite::attach(IUnknown* control, const RECT& rect, bool visible, const FormData* data) {
@@ -74,7 +74,7 @@ HRESULT CControlSite::attach(IUnknown* control, const RECT& rect, bool visible, 
     object_->SetExtent(DVASPECT_CONTENT, &extent);
     dispatch_ = object_.try_query<IDispatch>();
     view_ = object_.try_query<IViewObject>();
-    sink_->connect(object_.get());
+    events_.connect(object_.get());
     if (visible_ && !(status & OLEMISC_INVISIBLEATRUNTIME)) {
         hr = object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, this, 0, container_->window(), &rect_);
         if (FAILED(hr)) {
@@ -120,7 +120,7 @@ void CControlSite::close() {
         return;
     }
     ComPtr<IUnknown> keep(static_cast<IOleClientSite*>(this));
-    sink_->disconnect();
+    events_.disconnect();
     if (auto in_place = object_.try_query<IOleInPlaceObject>()) in_place->InPlaceDeactivate();
     object_->Close(OLECLOSE_NOSAVE);
     object_->SetClientSite(nullptr);

@@ -62,7 +62,7 @@ public:
     IDispatch* control() const noexcept { return dispatch_.get(); }
     // The extended control: the container's members in front of the control's own.
     IDispatch* extender() const noexcept { return extender_ref_.get(); }
-    CEventSink& events() noexcept { return *sink_; }
+    ControlEvents& events() noexcept { return events_; }
 
     const std::wstring& tag() const noexcept { return tag_; }
     void set_tag(std::wstring tag) { tag_ = std::move(tag); }
@@ -169,7 +169,7 @@ private:
     kit::com::ComPtr<IViewObject> view_;
     kit::com::ComPtr<IDispatch> extender_ref_;
     CExtender* extender_ = nullptr;  // the object extender_ref_ holds
-    kit::com::ComPtr<kit::com::ComObject<CEventSink>> sink_;
+    ControlEvents events_;
 };
 
 }  // namespace kit::controls

@@ -65,53 +65,16 @@ IID default_event_interface(IUnknown* control) {
     return IID_NULL;
 }
 
-HRESULT CEventSink::query_extra(REFIID riid, void** ppv) {
-    if (IsEqualIID(iid_, IID_NULL) || !IsEqualIID(riid, iid_)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
-}
-
-HRESULT CEventSink::connect(IUnknown* control) {
+HRESULT ControlEvents::connect(IUnknown* control) {
     disconnect();
     iid_ = default_event_interface(control);
     if (IsEqualIID(iid_, IID_NULL)) return S_FALSE;
-    auto container = ComPtr<IUnknown>(control).try_query<IConnectionPointContainer>();
-    if (!container) return S_FALSE;
-    HRESULT hr = container->FindConnectionPoint(iid_, point_.put());
-    if (FAILED(hr)) return hr;
-    hr = point_->Advise(static_cast<IDispatch*>(this), &cookie_);
-    if (FAILED(hr)) {
-        point_ = nullptr;
-        cookie_ = 0;
-    }
-    return hr;
+    return sink_.advise(control, iid_, [this](DISPID id, DISPPARAMS* params) { deliver(id, params); });
 }
 
-void CEventSink::disconnect() {
-    if (point_ && cookie_) point_->Unadvise(cookie_);
-    point_ = nullptr;
-    cookie_ = 0;
-}
-
-STDMETHODIMP CEventSink::GetTypeInfoCount(UINT* count) {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-
-STDMETHODIMP CEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                                UINT*) {
-    if (result) VariantInit(result);
-    // Handlers may drop this sink (closing the control) while it runs.
-    ComPtr<IDispatch> keep(static_cast<IDispatch*>(this));
+void ControlEvents::deliver(DISPID id, DISPPARAMS* params) {
     const EventCall call(id, params);
+    // Copies: a handler may bind others, or close the control, while it runs.
     auto it = handlers_.find(id);
     if (it != handlers_.end()) {
         EventHandler handler = it->second;
@@ -121,7 +84,6 @@ STDMETHODIMP CEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* param
         EventHandler any = any_;
         any(call);
     }
-    return S_OK;
 }
 
 }  // namespace kit::controls

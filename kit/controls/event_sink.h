@@ -1,11 +1,12 @@
-// The container's sink for one control's events: it answers the control's default event
-// interface (found through IProvideClassInfo2, or the control's coclass in its type
-// information) and hands each event to the handler bound to its DISPID:
+// The container's events of one control: the kit's advised sink on the control's default
+// event interface (found through IProvideClassInfo2, or the control's coclass in its type
+// information), handing each event to the handler bound to its DISPID:
 //
 //   site->events().on(DISPID_CLICK, [&](const EventCall&) { ... });
 //   site->events().on(3, [&](const EventCall& e) { auto users = e.object(0); ... });
 //
-// Handlers run synchronously inside the control's firing, on its thread.
+// Handlers run synchronously inside the control's firing, on its thread; an exception
+// that escapes one is stopped at the sink.
 #pragma once
 
 #include <windows.h>
@@ -18,8 +19,7 @@
 #include <string>
 
 #include "kit/com/com_ptr.h"
-#include "kit/com/object.h"
-#include "kit/com/variant.h"
+#include "kit/com/event_sink.h"
 
 namespace kit::controls {
 
@@ -47,34 +47,28 @@ private:
 
 using EventHandler = std::function<void(const EventCall&)>;
 
-class CEventSink : public kit::com::ObjectRoot<CEventSink>, public IDispatch {
+class ControlEvents {
 public:
-    using Interfaces = kit::com::InterfaceList<IDispatch>;
+    ControlEvents() = default;
+    ControlEvents(const ControlEvents&) = delete;
+    ControlEvents& operator=(const ControlEvents&) = delete;
 
-    // Answers the control's event interface as IDispatch.
-    HRESULT query_extra(REFIID riid, void** ppv);
-
-    // Finds the control's event interface and advises this sink; S_FALSE when the
-    // control has no events.
+    // Finds the control's event interface and advises a sink; S_FALSE when the control
+    // has no events.
     HRESULT connect(IUnknown* control);
-    void disconnect();
-    bool connected() const noexcept { return cookie_ != 0; }
+    void disconnect() { sink_.reset(); }
+    bool connected() const noexcept { return sink_.connected(); }
     const IID& event_iid() const noexcept { return iid_; }
 
     void on(DISPID id, EventHandler handler) { handlers_[id] = std::move(handler); }
     // Every event, after its own handler.
     void on_any(EventHandler handler) { any_ = std::move(handler); }
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT*) override;
-
 private:
+    void deliver(DISPID id, DISPPARAMS* params);
+
     IID iid_ = IID_NULL;
-    kit::com::ComPtr<IConnectionPoint> point_;
-    DWORD cookie_ = 0;
+    kit::com::AdvisedSink sink_;
     std::map<DISPID, EventHandler> handlers_;
     EventHandler any_;
 };
