@@ -50,13 +50,16 @@ function(tolvo_add_typelib name idl)
   add_custom_target(tlb_${name} DEPENDS ${tlb})
 endfunction()
 
-# tolvo_add_com_server(<target> OUTPUT_NAME <dll base name> [DEF_FILE <.def>] SOURCES ... LIBS ... TYPELIBS ...)
+# tolvo_add_com_server(<target> OUTPUT_NAME <dll base name> [DEF_FILE <.def>] [UNREGISTERED]
+#                      SOURCES ... LIBS ... TYPELIBS ...)
 # An in-process COM server: the four standard exports from kit/com, the listed type
 # libraries built before its resource script (which embeds them), and registration into
-# the test prefix before any test runs. A server with exports of its own gives a DEF_FILE
-# that lists the four standard ones and its own; it replaces kit/com/com_server.def.
+# the test prefix before any test runs (unregistration after the last), unless it is
+# UNREGISTERED (a server that a test registers itself). A server with exports of its own
+# gives a DEF_FILE that lists the four standard ones and its own; it replaces
+# kit/com/com_server.def.
 function(tolvo_add_com_server target)
-  cmake_parse_arguments(ARG "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBS;TYPELIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNREGISTERED" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBS;TYPELIBS" ${ARGN})
   if(NOT ARG_DEF_FILE)
     set(ARG_DEF_FILE ${CMAKE_SOURCE_DIR}/kit/com/com_server.def)
   endif()
@@ -71,7 +74,9 @@ function(tolvo_add_com_server target)
     target_link_libraries(${target} PRIVATE typelib_${tl})
     add_dependencies(${target} tlb_${tl})
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY TOLVO_COM_SERVERS ${target})
+  if(NOT ARG_UNREGISTERED)
+    set_property(GLOBAL APPEND PROPERTY TOLVO_COM_SERVERS ${target})
+  endif()
 endfunction()
 
 # tolvo_add_program(<target> [WINDOWS] SOURCES ... LIBS ...)

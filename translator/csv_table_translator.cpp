@@ -87,12 +87,30 @@ STDMETHODIMP CCSVTableTranslator::TranslateAlt(BSTR strID, BSTR strID2, BSTR* ps
     return S_OK;
 }
 
+namespace {
+
+// The key of TranslateEx: a text, given directly or by reference (a script passes its
+// variables by reference: VT_BYREF|VT_BSTR, or VT_BYREF|VT_VARIANT holding the text).
+const BSTR* key_text(const VARIANT& id) {
+    const VARIANT* v = &id;
+    if (V_VT(v) == (VT_BYREF | VT_VARIANT)) {
+        if (!V_VARIANTREF(v)) return nullptr;
+        v = V_VARIANTREF(v);
+    }
+    if (V_VT(v) == VT_BSTR) return &V_BSTR(v);
+    if (V_VT(v) == (VT_BYREF | VT_BSTR)) return V_BSTRREF(v);
+    return nullptr;
+}
+
+}  // namespace
+
 STDMETHODIMP CCSVTableTranslator::TranslateEx(VARIANT vtID, VARIANT* pvtValue) {
-    if (!pvtValue || V_VT(&vtID) != VT_BSTR) return E_INVALIDARG;
+    const BSTR* key = key_text(vtID);
+    if (!pvtValue || !key) return E_INVALIDARG;
     Bstr text;
-    HRESULT hr = Translate(V_BSTR(&vtID), text.put());
+    HRESULT hr = Translate(*key, text.put());
     if (FAILED(hr)) return hr;
-    if (V_VT(pvtValue) != VT_EMPTY) VariantClear(pvtValue);
+    // An [out] VARIANT: what it held before is not ours to free.
     V_VT(pvtValue) = VT_BSTR;
     V_BSTR(pvtValue) = text.detach();
     return S_OK;

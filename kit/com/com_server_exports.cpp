@@ -5,10 +5,9 @@
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        kit::com::Module::set_instance(instance);
-        DisableThreadLibraryCalls(instance);
-    }
+    // Thread notifications stay on: the static C++ runtime frees each thread's data
+    // (thread_local objects, exception buffers) when the thread detaches.
+    if (reason == DLL_PROCESS_ATTACH) kit::com::Module::set_instance(instance);
     return TRUE;
 }
 

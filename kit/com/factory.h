@@ -58,6 +58,13 @@ public:
 // Makes one T, the first time it is asked (under a lock, so callers on two threads get
 // the same object), and hands that object to every later request. A failure to make it
 // is remembered and returned to every later request.
+//
+// The object lives in the apartment of its first caller and is handed out through the
+// global interface table: a caller in that apartment gets the object itself, a caller in
+// another apartment a proxy, as COM requires for an Apartment-model class. That first
+// apartment must outlive the object's users (in the suite it is the host's UI thread).
+// The object is never released, so the server is never unloaded once it was made
+// (DllCanUnloadNow answers S_FALSE for the life of the process).
 template <class T>
 class SingletonFactory final : public FactoryBase {
 public:
@@ -66,35 +73,43 @@ public:
         *ppv = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         return guarded([&] {
-            ComPtr<IUnknown> object;
-            HRESULT made;
+            ComPtr<IGlobalInterfaceTable> table;
+            HRESULT hr = CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IGlobalInterfaceTable, table.put_void());
+            if (FAILED(hr)) return hr;
+            DWORD cookie = 0;
             {
                 std::lock_guard<std::mutex> guard(mutex_);
                 if (!tried_) {
                     tried_ = true;
-                    made_ = ComObject<T>::create(IID_IUnknown, object_.put_void());
+                    made_ = make(table.get());
                 }
-                made = made_;
-                object = object_;
+                if (FAILED(made_)) return made_;
+                cookie = cookie_;
             }
-            if (FAILED(made)) return made;
-            return object->QueryInterface(riid, ppv);
+            return table->GetInterfaceFromGlobal(cookie, riid, ppv);
         });
     }
     static SingletonFactory* get() {
         static SingletonFactory factory;
         return &factory;
     }
-    // The object outlives the factory: releasing it while the module unloads (under the
-    // loader lock, possibly after COM has shut down) is not safe, and the process ends.
-    ~SingletonFactory() { (void)object_.detach(); }
 
 private:
+    HRESULT make(IGlobalInterfaceTable* table) {
+        ComPtr<IUnknown> object;
+        HRESULT hr = ComObject<T>::create(IID_IUnknown, object.put_void());
+        if (FAILED(hr)) return hr;
+        // The table keeps the object's one reference for the life of the process: revoking
+        // it while the module unloads (under the loader lock, possibly after COM has shut
+        // down) is not safe.
+        return table->RegisterInterfaceInGlobal(object.get(), IID_IUnknown, &cookie_);
+    }
+
     std::mutex mutex_;
     bool tried_ = false;
     HRESULT made_ = E_UNEXPECTED;
-    // Kept for the life of the module: the one object of the process.
-    ComPtr<IUnknown> object_;
+    DWORD cookie_ = 0;
 };
 
 }  // namespace kit::com

@@ -22,7 +22,7 @@ enum class ProgIdForms { VersionedAndIndependent, VersionedOnly, IndependentOnly
 struct ClassEntry {
     const CLSID* clsid;
     const wchar_t* description;  // default value of the CLSID and ProgID keys
-    const wchar_t* prog_id;      // without version suffix
+    const wchar_t* prog_id;      // without version suffix; null or empty: no ProgID
     ProgIdForms prog_id_forms;
     Threading threading;
     IClassFactory* (*factory)();
@@ -50,7 +50,11 @@ const ServerDefinition& server_definition();
 std::wstring guid_string(REFGUID guid);
 
 // The registry work of DllRegisterServer / DllUnregisterServer, written under the given
-// classes root (HKEY_CLASSES_ROOT for the real thing, a scratch key in tests).
+// classes root (HKEY_CLASSES_ROOT for the real thing, a scratch key in tests). An empty
+// module path is refused (E_INVALIDARG). Unregistration removes a class's CLSID key only
+// while its InprocServer32 names module_path, a ProgID only while it names the class, and
+// the AppID once no class of the server is left; it succeeds again when nothing is left
+// to remove, so a half-written registration can always be cleaned up.
 HRESULT register_classes(const ServerDefinition& server, HKEY classes_root, const std::wstring& module_path);
 HRESULT unregister_classes(const ServerDefinition& server, HKEY classes_root, const std::wstring& module_path);
 

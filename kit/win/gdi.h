@@ -14,6 +14,5 @@ struct GdiObjectTraits {
 };
 
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
-using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
 
 }  // namespace kit::win

@@ -55,6 +55,8 @@ std::optional<DWORD> get_dword(HKEY key, const std::wstring& name) {
 bool key_exists(HKEY root, const std::wstring& path) { return static_cast<bool>(open_key(root, path)); }
 
 LSTATUS delete_tree(HKEY root, const std::wstring& path) {
+    // An empty path would name root itself and empty it.
+    if (path.empty()) return ERROR_INVALID_PARAMETER;
     LSTATUS status = RegDeleteTreeW(root, path.c_str());
     if (status == ERROR_SUCCESS) status = RegDeleteKeyW(root, path.c_str());
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;

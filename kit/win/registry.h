@@ -19,7 +19,8 @@ std::optional<std::wstring> get_string(HKEY key, const std::wstring& name);
 std::optional<DWORD> get_dword(HKEY key, const std::wstring& name);
 bool key_exists(HKEY root, const std::wstring& path);
 
-// Deletes root\path with all its subkeys; a missing key is not an error.
+// Deletes root\path with all its subkeys; a missing key is not an error, an empty path
+// (root itself) is refused with ERROR_INVALID_PARAMETER.
 LSTATUS delete_tree(HKEY root, const std::wstring& path);
 
 }  // namespace kit::win

@@ -1,6 +1,7 @@
 ' Creates the translator as a script would, loads English from the built-in table and
-' translates one key.
-Dim t
+' translates one key, given as text and as a variable (which a script passes by reference).
+Dim t, key
 Set t = CreateObject("TolvoLanguageTranslation.CSVTableTranslator")
 t.Load "en", ""
-WScript.Echo t.LanguageID & ": " & t.Translate("LNGOK")
+key = "LNGOK"
+WScript.Echo t.LanguageID & ": " & t.Translate("LNGOK") & " " & t.TranslateEx(key)

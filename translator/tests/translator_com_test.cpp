@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +152,70 @@ TEST(Translator, AbsentKeysAndTheInvitationMarker) {
     }
 }
 
+// Runs body on a thread of the multithreaded apartment, where the free-threaded
+// translator is reached directly rather than through a proxy.
+template <class Body>
+void in_multithreaded_apartment(Body body) {
+    std::thread([&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        body();
+        CoUninitialize();
+    }).join();
+}
+
+TEST(Translator, TranslateExTakesTextsByReferenceAsScriptsPassThem) {
+    in_multithreaded_apartment([] {
+        auto t = make_translator();
+        TableFile file(kSmallTable);
+        ASSERT_HR(S_OK, load(t.get(), L"de", file.path()));
+        Bstr key(L"LNGCALL");
+        BSTR key_slot = key.get();
+        Variant text(L"LNGCALL");
+        Variant number(5L);
+        auto by_ref = [](VARTYPE vt, void* target) {
+            Variant v;
+            V_VT(v.ptr()) = static_cast<VARTYPE>(VT_BYREF | vt);
+            V_BYREF(v.ptr()) = target;
+            return v;
+        };
+        struct Case {
+            const char* what;
+            Variant key;
+            HRESULT hr;
+            const wchar_t* text;
+        };
+        const Case cases[] = {
+            {"text", Variant(L"LNGCALL"), S_OK, L"Anrufen"},
+            {"text by reference", by_ref(VT_BSTR, &key_slot), S_OK, L"Anrufen"},
+            {"a variant by reference holding text", by_ref(VT_VARIANT, text.ptr()), S_OK, L"Anrufen"},
+            {"a number", Variant(5L), E_INVALIDARG, L""},
+            {"a variant by reference holding a number", by_ref(VT_VARIANT, number.ptr()), E_INVALIDARG, L""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            // An [out] VARIANT may arrive uninitialised; TranslateEx must not free what it holds.
+            VARIANT out;
+            V_VT(&out) = VT_BSTR;
+            V_BSTR(&out) = reinterpret_cast<BSTR>(static_cast<uintptr_t>(0x10));
+            EXPECT_HR(c.hr, t->TranslateEx(c.key.get(), &out));
+            if (SUCCEEDED(c.hr)) {
+                EXPECT_EQ(Variant::adopt(out).as_string(), std::optional<std::wstring>(c.text));
+            }
+        }
+    });
+}
+
+TEST(Translator, LoadWithANullPathIsTheBuiltInTable) {
+    // VB passes vbNullString as a null BSTR.
+    auto t = make_translator();
+    ASSERT_HR(S_OK, t->Load(Bstr(L"en").get(), nullptr));
+    EXPECT_EQ(property(t.get(), &ITolvoLangTranslator::get_Table), L"");
+    EXPECT_EQ(translate(t.get(), L"LNGOK").text, L"OK");
+    EXPECT_HR(S_OK, load(t.get(), L"en", L""));  // the same table as the empty path
+    EXPECT_HR(S_OK, t->Load(Bstr(L"de").get(), nullptr));
+    EXPECT_EQ(property(t.get(), &ITolvoLangTranslator::get_LanguageID), L"de");
+}
+
 TEST(Translator, TranslateAltFallsBackToTheSecondKey) {
     auto t = make_translator();
     TableFile file(kSmallTable);
@@ -264,28 +330,62 @@ TEST(Translator, OneObjectServesManyThreads) {
     }).join();
 }
 
+namespace {
+
+// An outer object that aggregates a translator and exposes its interface as its own.
+class Outer : public IUnknown {
+public:
+    HRESULT init() {
+        return CoCreateInstance(CLSID_CSVTableTranslator, this, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                inner_.put_void());
+    }
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown)) {
+            *ppv = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (inner_ && IsEqualIID(riid, IID_ITolvoLangTranslator)) return inner_->QueryInterface(riid, ppv);
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++refs_); }
+    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--refs_); }  // lives on the stack
+    long refs() const { return refs_; }
+    void release_inner() { inner_.reset(); }
+
+private:
+    std::atomic<long> refs_{1};
+    ComPtr<IUnknown> inner_;
+};
+
+}  // namespace
+
 TEST(Translator, CanBeAggregatedInItsOwnApartment) {
     // Aggregation needs the outer object in the translator's apartment, the multithreaded
-    // one; from here the factory would be a proxy, which cannot aggregate.
-    std::thread([] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // one; from a single-threaded apartment the factory would be a proxy, which cannot aggregate.
+    in_multithreaded_apartment([] {
+        Outer outer;
+        ASSERT_HR(S_OK, outer.init());
+        EXPECT_EQ(outer.refs(), 1);  // the inner object holds no reference to its outer one
         {
-            // A stand-in outer identity: creation only hands it to the inner object.
-            ComPtr<IUnknown> outer;
-            ASSERT_HR(S_OK, kit::com::create_instance(L"TolvoLanguageTranslation.CSVTableTranslator", outer));
-            ComPtr<IClassFactory> factory;
-            ASSERT_HR(S_OK, CoGetClassObject(CLSID_CSVTableTranslator, CLSCTX_INPROC_SERVER, nullptr,
-                                             IID_IClassFactory, factory.put_void()));
-            ComPtr<IUnknown> inner;
-            EXPECT_HR(S_OK, factory->CreateInstance(outer.get(), IID_IUnknown, inner.put_void()));
             ComPtr<ITolvoLangTranslator> translator;
-            EXPECT_HR(S_OK, inner.query(translator));
-            ComPtr<ITolvoLangTranslator> not_unknown;
-            EXPECT_HR(CLASS_E_NOAGGREGATION,
-                      factory->CreateInstance(outer.get(), IID_ITolvoLangTranslator, not_unknown.put_void()));
+            ASSERT_HR(S_OK, outer.QueryInterface(IID_ITolvoLangTranslator, translator.put_void()));
+            EXPECT_EQ(outer.refs(), 2);  // the inner object's interfaces count on the outer one
+            ComPtr<IUnknown> identity;
+            ASSERT_HR(S_OK, translator.query(identity));
+            EXPECT_EQ(identity.get(), static_cast<IUnknown*>(&outer));
+            ASSERT_HR(S_OK, load(translator.get(), L"en", L""));
+            EXPECT_EQ(translate(translator.get(), L"LNGOK").text, L"OK");
         }
-        CoUninitialize();
-    }).join();
+        EXPECT_EQ(outer.refs(), 1);
+        outer.release_inner();
+
+        ComPtr<IUnknown> inner;
+        ComPtr<ITolvoLangTranslator> not_unknown;
+        EXPECT_HR(CLASS_E_NOAGGREGATION, CoCreateInstance(CLSID_CSVTableTranslator, &outer, CLSCTX_INPROC_SERVER,
+                                                          IID_ITolvoLangTranslator, not_unknown.put_void()));
+    });
 }
 
 TEST(TranslatorRegistration, WritesTheClassAndProgIdKeys) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kit/com/factory.h"
 #include "kit/com/server.h"
@@ -55,6 +57,7 @@ protected:
         root_.reset();
         kit::win::delete_tree(HKEY_CURRENT_USER, scratch_parent());
     }
+    void set_marker(const std::wstring& path = L"Unrelated") { kit::win::create_key(root_.get(), path); }
     std::map<std::wstring, std::wstring> keys() {
         std::map<std::wstring, std::wstring> out;
         dump(root_.get(), L"", out);
@@ -158,4 +161,63 @@ TEST(ServerExports, ClassObjectLookup) {
     EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE,
               kit::com::get_class_object(server, IID_IKitCounter, IID_IClassFactory, none.put_void()));
     EXPECT_HR(E_POINTER, kit::com::get_class_object(server, CLSID_KitCounter, IID_IClassFactory, nullptr));
+}
+
+TEST_F(Registration, UnregistrationRemovesOnlyWhatStillNamesThisServer) {
+    const ServerDefinition server{{{&CLSID_KitCounter, L"Counter", L"Kit.Counter", ProgIdForms::VersionedAndIndependent,
+                                    Threading::Apartment, counter_factory}},
+                                  nullptr, 1, 0, &kAppId, L"KitServer"};
+    const std::wstring c = L"CLSID\\" + kit::com::guid_string(CLSID_KitCounter);
+    const std::wstring other_clsid = kit::com::guid_string(IID_IKitOther);
+    auto set = [&](const std::wstring& path, const std::wstring& text) {
+        auto key = kit::win::create_key(root_.get(), path);
+        kit::win::set_string(key.get(), L"", text);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // what happened to the registration meanwhile
+        std::vector<std::wstring> kept;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}},
+        {"a newer copy registered elsewhere", [&] { set(c + L"\\InprocServer32", L"C:\\new\\kit.dll"); },
+         {c, L"Kit.Counter", L"Kit.Counter.1", L"AppID\\" + kit::com::guid_string(kAppId)}},
+        {"another class took the ProgID", [&] { set(L"Kit.Counter\\CLSID", other_clsid); }, {L"Kit.Counter"}},
+        {"the CLSID key is gone already", [&] { kit::win::delete_tree(root_.get(), c); }, {}},
+        {"the server path differs in case only", [&] { set(c + L"\\InprocServer32", L"c:\\DIR\\KIT.DLL"); }, {}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        ASSERT_HR(S_OK, kit::com::register_classes(server, root_.get(), L"C:\\dir\\kit.dll"));
+        t.change();
+        EXPECT_HR(S_OK, kit::com::unregister_classes(server, root_.get(), L"C:\\dir\\kit.dll"));
+        for (const auto& key : t.kept) EXPECT_TRUE(kit::win::key_exists(root_.get(), key)) << std::string(key.begin(), key.end());
+        EXPECT_FALSE(kit::win::key_exists(root_.get(), L"AppID\\kit.dll"));
+        // Cleaned up by hand before the next case.
+        for (const auto& key : t.kept) kit::win::delete_tree(root_.get(), key);
+        EXPECT_EQ(keys(), (std::map<std::wstring, std::wstring>{{L"AppID", L""}, {L"CLSID", L""}}));
+    }
+}
+
+TEST_F(Registration, RefusesWhatWouldEmptyTheRoot) {
+    // A class without a ProgID, null or empty, registers and removes only its CLSID key.
+    for (const wchar_t* prog_id : {static_cast<const wchar_t*>(nullptr), L""}) {
+        const ServerDefinition server{{{&CLSID_KitCounter, L"Counter", prog_id, ProgIdForms::VersionedAndIndependent,
+                                        Threading::Apartment, counter_factory}}};
+        set_marker();
+        ASSERT_HR(S_OK, kit::com::register_classes(server, root_.get(), L"C:\\kit.dll"));
+        auto k = keys();
+        EXPECT_EQ(k.count(L"CLSID\\" + kit::com::guid_string(CLSID_KitCounter) + L"\\ProgID"), 0u);
+        ASSERT_HR(S_OK, kit::com::unregister_classes(server, root_.get(), L"C:\\kit.dll"));
+        EXPECT_TRUE(kit::win::key_exists(root_.get(), L"Unrelated")) << "the root was emptied";
+        EXPECT_EQ(keys(), (std::map<std::wstring, std::wstring>{{L"CLSID", L""}, {L"Unrelated", L""}}));
+    }
+    // An empty module path would name every AppID.
+    const ServerDefinition with_appid{{}, nullptr, 1, 0, &kAppId, L"KitServer"};
+    set_marker(L"AppID\\Unrelated");
+    EXPECT_HR(E_INVALIDARG, kit::com::register_classes(with_appid, root_.get(), L""));
+    EXPECT_HR(E_INVALIDARG, kit::com::unregister_classes(with_appid, root_.get(), L""));
+    EXPECT_TRUE(kit::win::key_exists(root_.get(), L"AppID\\Unrelated"));
+    EXPECT_EQ(kit::win::delete_tree(root_.get(), L""), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(kit::win::key_exists(root_.get(), L"Unrelated"));
 }
