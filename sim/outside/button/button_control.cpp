@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "kit/com/bstr.h"
-#include "kit/com/module.h"
 #include "kit/com/variant.h"
+#include "kit/win/gdi.h"
 
 namespace outside {
 namespace {
@@ -14,11 +14,6 @@ namespace {
 using kit::com::ComPtr;
 using kit::com::copy_to;
 using kit::com::to_wstring;
-
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 
 struct MenuDeleter {
     void operator()(HMENU menu) const { DestroyMenu(menu); }
@@ -75,27 +70,49 @@ FONTDESC default_font() {
 
 }  // namespace
 
-CButtonPlus::CButtonPlus() { events_ = add_connection_point(DIID___ButtonPlus); }
-
 HRESULT CButtonPlus::final_construct() {
     FONTDESC desc = default_font();
     return OleCreateFontIndirect(&desc, IID_IFontDisp, font_.put_void());
 }
 
-void CButtonPlus::final_release() { destroy_window(); }
-
-HWND CButtonPlus::create_control_window(HWND parent, const RECT& position) {
-    HWND window = create_button_window(kit::com::Module::instance(), parent, position, this);
-    if (window) EnableWindow(window, state_.enabled);
-    return window;
+void CButtonPlus::on_in_place_activated() {
+    if (window()) EnableWindow(window(), state_.enabled);
 }
 
-void CButtonPlus::paint(HDC dc, const RECT& bounds) { draw(dc, bounds); }
+bool CButtonPlus::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            set_focus();
+            set_capture(true);
+            return true;
+        case WM_LBUTTONUP:
+            if (has_capture()) {
+                set_capture(false);
+                const RECT area = bounds();
+                const POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+                if (PtInRect(&area, p)) clicked();
+            }
+            return true;
+        case WM_KEYDOWN:
+            if (wparam == VK_SPACE || wparam == VK_RETURN) clicked();
+            return true;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+            invalidate();
+            return true;
+        case WM_GETDLGCODE:
+            result = DLGC_BUTTON;
+            return true;
+    }
+    return false;
+}
 
 void CButtonPlus::draw(HDC dc, const RECT& bounds) {
     RECT inner = bounds;
     if (state_.back_style == 1) {
-        UniqueBrush brush(CreateSolidBrush(colour_of(state_.back_color)));
+        kit::win::UniqueBrush brush(CreateSolidBrush(colour_of(state_.back_color)));
         FillRect(dc, &bounds, brush.get());
     }
     if (state_.border_style == 1) {
@@ -139,27 +156,26 @@ void CButtonPlus::draw(HDC dc, const RECT& bounds) {
         DrawTextW(dc, state_.caption.c_str(), -1, &text, wrap | horizontal | DT_NOPREFIX);
     }
 
-    if (state_.focus_style == 1 && window() && GetFocus() == window()) DrawFocusRect(dc, &inner);
+    if (state_.focus_style == 1 && window() && has_focus()) DrawFocusRect(dc, &inner);
 }
 
 void CButtonPlus::clicked() {
     if (!state_.enabled) return;
     if (state_.menu.empty()) {
-        events_->fire(DISPID_CLICK);
+        fire_event(DISPID_CLICK);
         return;
     }
     UniqueMenu menu(CreatePopupMenu());
     for (size_t i = 0; i < state_.menu.size(); ++i)
         AppendMenuW(menu.get(), MF_STRING, i + 1, state_.menu[i].text.c_str());
-    RECT rect;
-    GetWindowRect(window(), &rect);
+    const RECT rect = screen_rect();
     const UINT chosen = TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                       rect.left, rect.bottom, 0, window(), nullptr);
+                                       rect.left, rect.bottom, 0, owner_window(), nullptr);
     if (const MenuItem* item = menu_item_at(state_, static_cast<long>(chosen)))
-        events_->fire(1, {kit::com::Variant(static_cast<long>(chosen)), kit::com::Variant(item->key)});
+        fire_event(1, {kit::com::Variant(static_cast<long>(chosen)), kit::com::Variant(item->key)});
 }
 
-HRESULT CButtonPlus::load_state(IStream* stream) {
+HRESULT CButtonPlus::load_stream(IStream* stream) {
     std::vector<uint8_t> data;
     uint8_t chunk[4096];
     ULONG read = 0;
@@ -174,7 +190,7 @@ HRESULT CButtonPlus::load_state(IStream* stream) {
     return S_OK;
 }
 
-HRESULT CButtonPlus::save_state(IStream* stream) {
+HRESULT CButtonPlus::save_stream(IStream* stream) {
     const std::vector<uint8_t> data = save_button_state(state_);
     ULONG written = 0;
     HRESULT hr = stream->Write(data.data(), static_cast<ULONG>(data.size()), &written);
@@ -185,27 +201,27 @@ HRESULT CButtonPlus::save_state(IStream* stream) {
 HRESULT CButtonPlus::put_long(int32_t& field, long value, long highest) {
     if (value < 0 || value > highest) return E_INVALIDARG;
     field = value;
-    changed();
+    property_changed();
     return S_OK;
 }
 
 HRESULT CButtonPlus::put_flag(bool& field, VARIANT_BOOL value) {
     field = value != VARIANT_FALSE;
-    changed();
+    property_changed();
     return S_OK;
 }
 
 HRESULT CButtonPlus::put_colour(uint32_t& field, OLE_COLOR value) {
     if (FAILED(OleTranslateColor(value, nullptr, nullptr))) return CTL_E_INVALIDPROPERTYVALUE;
     field = value;
-    changed();
+    property_changed();
     return S_OK;
 }
 
 STDMETHODIMP CButtonPlus::get_Caption(BSTR* pVal) { return copy_to(state_.caption, pVal); }
 STDMETHODIMP CButtonPlus::put_Caption(BSTR newVal) {
     state_.caption = to_wstring(newVal);
-    changed();
+    property_changed();
     return S_OK;
 }
 
@@ -230,7 +246,7 @@ STDMETHODIMP CButtonPlus::get_Font(IFontDisp** pVal) { return font_.copy_to(pVal
 STDMETHODIMP CButtonPlus::putref_Font(IFontDisp* newVal) {
     if (!newVal) return E_INVALIDARG;
     font_ = ComPtr<IFontDisp>(newVal);
-    changed();
+    property_changed();
     return S_OK;
 }
 STDMETHODIMP CButtonPlus::get_BackStyle(long* pVal) { return give(pVal, state_.back_style); }
@@ -259,7 +275,7 @@ STDMETHODIMP CButtonPlus::get_Picture(IPictureDisp** pVal) { return picture_.cop
 STDMETHODIMP CButtonPlus::put_Picture(IPictureDisp* newVal) { return putref_Picture(newVal); }
 STDMETHODIMP CButtonPlus::putref_Picture(IPictureDisp* newVal) {
     picture_ = ComPtr<IPictureDisp>(newVal);
-    changed();
+    property_changed();
     return S_OK;
 }
 
@@ -280,28 +296,13 @@ STDMETHODIMP CButtonPlus::get_MenuItemValue(long Index, BSTR* pVal) {
 
 STDMETHODIMP CButtonPlus::AddMenuItem(BSTR Key, BSTR Text, BSTR Value) {
     state_.menu.push_back({to_wstring(Key), to_wstring(Text), to_wstring(Value)});
-    changed();
+    property_changed();
     return S_OK;
 }
 
 STDMETHODIMP CButtonPlus::ClearMenu() {
     state_.menu.clear();
-    changed();
-    return S_OK;
-}
-
-STDMETHODIMP CButtonPlus::GetClassInfo(ITypeInfo** info) {
-    if (!info) return E_POINTER;
-    ComPtr<ITypeInfo> coclass = kit::com::module_type_info(CLSID_ButtonPlus);
-    if (!coclass) return TYPE_E_ELEMENTNOTFOUND;
-    *info = coclass.detach();
-    return S_OK;
-}
-
-STDMETHODIMP CButtonPlus::GetGUID(DWORD kind, GUID* guid) {
-    if (!guid) return E_POINTER;
-    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
-    *guid = DIID___ButtonPlus;
+    property_changed();
     return S_OK;
 }
 

@@ -1,6 +1,5 @@
 // The COM face of the button stand-in "ButtonPlusCtl.ButtonPlus": its dispatch interface
-// over ButtonState, its events, and the minimal control interfaces that let a container
-// place it in a window.
+// over ButtonState and its events, as a windowed control of the control kit.
 // Threads: the apartment that created it; its window lives on the same thread.
 #pragma once
 
@@ -11,40 +10,33 @@
 
 #include "ButtonPlusCtl.h"
 #include "kit/com/com_ptr.h"
-#include "kit/com/connection_points.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
+#include "kit/controls/control_base.h"
 #include "sim/outside/button/button_state.h"
-#include "sim/outside/button/button_window.h"
-#include "sim/outside/control/minimal_control.h"
 
 namespace outside {
 
 class CButtonPlus : public kit::com::ObjectRoot<CButtonPlus>,
                     public kit::com::Dispatch<_ButtonPlus>,
-                    public MinimalControl<CButtonPlus>,
-                    public kit::com::ConnectionPointContainer,
-                    public IProvideClassInfo2,
-                    private ButtonWindowOwner {
+                    public kit::controls::ControlBase<CButtonPlus> {
 public:
-    using Interfaces =
-        kit::com::InterfaceList<_ButtonPlus, IOleObject, IOleInPlaceObject, IOleWindow, IViewObject,
-                                IPersistStreamInit, IPersist, IConnectionPointContainer, IProvideClassInfo2,
-                                IProvideClassInfo>;
+    using Interfaces = kit::controls::ControlInterfaces<_ButtonPlus>;
 
     // OLEMISC_RECOMPOSEONRESIZE | CANTLINKINSIDE | INSIDEOUT | ACTIVATEWHENVISIBLE | SETCLIENTSITEFIRST
     static constexpr DWORD kMiscStatus = 0x20191;
     static const CLSID& class_id() { return CLSID_ButtonPlus; }
+    static const IID& source_iid() { return DIID___ButtonPlus; }
 
-    CButtonPlus();
     HRESULT final_construct();
-    void final_release();
 
-    // Control hooks (minimal_control.h)
-    HWND create_control_window(HWND parent, const RECT& position);
+    // Control hooks (kit/controls/control_base.h)
     void draw(HDC dc, const RECT& bounds);
-    HRESULT load_state(IStream* stream);
-    HRESULT save_state(IStream* stream);
+    bool handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    HRESULT load_stream(IStream* stream);
+    HRESULT save_stream(IStream* stream);
+    void on_in_place_activated();
+    DWORD window_style() const { return WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP; }
 
     // _ButtonPlus
     STDMETHODIMP get_Caption(BSTR* pVal) override;
@@ -90,13 +82,9 @@ public:
     STDMETHODIMP AddMenuItem(BSTR Key, BSTR Text, BSTR Value) override;
     STDMETHODIMP ClearMenu() override;
 
-    // IProvideClassInfo2
-    STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
-    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override;
-
 private:
-    void paint(HDC dc, const RECT& bounds) override;
-    void clicked() override;
+    // A press and release inside the button, or Space or Enter: Click, or the menu.
+    void clicked();
 
     HRESULT put_long(int32_t& field, long value, long highest);
     HRESULT put_flag(bool& field, VARIANT_BOOL value);
@@ -106,7 +94,6 @@ private:
     ButtonState state_;
     kit::com::ComPtr<IPictureDisp> picture_;
     kit::com::ComPtr<IFontDisp> font_;
-    kit::com::ConnectionPoint* events_ = nullptr;
 };
 
 }  // namespace outside

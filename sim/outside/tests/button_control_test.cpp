@@ -12,10 +12,12 @@
 
 #include "ButtonPlusCtl.h"
 #include "kit/com/bstr.h"
+#include "kit/com/late_call.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/object.h"
 #include "kit/com/server.h"
 #include "kit/com/variant.h"
+#include "kit/controls/container_window.h"
 #include "kit/testing/hresult.h"
 #include "kit/win/registry.h"
 
@@ -293,6 +295,28 @@ TEST_F(Hosted, ClickWithEntriesShowsTheMenuAndReportsTheEntryPicked) {
     for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageW(window_, WM_KEYDOWN, key, 0);
     click();
     EXPECT_EQ(std::vector<std::wstring>({L"1 2 k2"}), events.events());
+}
+
+TEST(ButtonPlus, WorksInTheControlKitsContainerByProgIdWithItsEventsByDispid) {
+    kit::controls::ContainerWindow form;
+    ASSERT_TRUE(form.create(nullptr, {0, 0, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, L"form"));
+    kit::controls::CControlSite* site = nullptr;
+    ASSERT_HR(S_OK, form.container().add(kProgId, L"cmdOK", {10, 10, 110, 40}, &site));
+    EXPECT_FALSE(site->windowless());
+    int clicks = 0;
+    site->events().on(DISPID_CLICK, [&](const kit::controls::EventCall&) { ++clicks; });
+    Variant handle;
+    ASSERT_HR(S_OK, kit::com::late_get(site->extender(), L"hWnd", handle));
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(site->control_window()), handle.as_long().value_or(0));
+    ASSERT_HR(S_OK, kit::com::late_invoke(site->extender(), L"Tag", DISPATCH_PROPERTYPUT, {Variant(L"False")}, nullptr));
+    EXPECT_EQ(L"False", site->tag());
+
+    HWND window = site->control_window();
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(1, clicks);
+    EXPECT_TRUE(site->ui_active()) << "a click makes the button the active control";
+    form.destroy();
 }
 
 TEST(ButtonPlus, DrawsItsBackgroundAndCaptionIntoAnyDeviceContext) {
