@@ -223,8 +223,9 @@ size_t ContactIndex::count_parts(ContactId id, const std::wstring& part) const {
     return n;
 }
 
-std::vector<ContactId> ContactIndex::find_by_number_part(const std::wstring& part) const {
-    std::vector<std::pair<ContactId, size_t>> found;  // contact, matching numbers
+std::vector<ContactId> ContactIndex::find_by_number_part(const std::wstring& part,
+                                                        const std::vector<std::pair<ContactId, size_t>>& also) const {
+    std::vector<std::pair<ContactId, size_t>> found = also;  // contact, matching numbers
     if (part.empty()) return {};
     if (part.size() < kGram) {
         for (ContactId id = 0; id < slots_.size(); ++id)
@@ -235,10 +236,14 @@ std::vector<ContactId> ContactIndex::find_by_number_part(const std::wstring& par
         const std::vector<Posting>* rarest = nullptr;
         for (size_t at = 0; at + kGram <= part.size(); ++at) {
             auto it = part_postings_.find(gram_at(part, at));
-            if (it == part_postings_.end()) return {};
+            if (it == part_postings_.end()) {
+                rarest = nullptr;
+                break;
+            }
             if (!rarest || it->second.size() < rarest->size()) rarest = &it->second;
         }
-        for (const Posting& p : *rarest) {
+        static const std::vector<Posting> none;
+        for (const Posting& p : rarest ? *rarest : none) {
             const Slot& slot = slots_[p.id];
             if (!slot.used || !slot.has_phone_keys || slot.phone_generation != p.generation) continue;
             if (size_t n = count_parts(p.id, part)) found.push_back({p.id, n});

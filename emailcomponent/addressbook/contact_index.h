@@ -38,7 +38,14 @@ public:
     // Every contact in the list, each once.
     std::vector<ContactId> contacts() const;
 
+    // The position of the contact's first entry in list order (comparable, not an index).
+    std::uint64_t first_sequence(ContactId id) const { return slots_[id].sequences.front(); }
+    const std::vector<std::uint64_t>& sequences(ContactId id) const { return slots_[id].sequences; }
+
     void set_keys(ContactId id, ContactKeys keys);
+    // The contact is no longer looked up by keys (its owner tests it itself).
+    void clear_keys(ContactId id) { unlist_keys(id); }
+    void clear_phone_keys(ContactId id) { unlist_phone_keys(id); }
     void set_phone_keys(ContactId id, PhoneKeys keys);
     bool has_keys(ContactId id) const { return slots_[id].has_keys; }
     bool has_phone_keys(ContactId id) const { return slots_[id].has_phone_keys; }
@@ -55,7 +62,9 @@ public:
     std::optional<ContactId> find_by_name_prefix(const std::vector<std::wstring>& words) const;
     // Every entry whose contact has a number holding the part, once for each such number,
     // in list order.
-    std::vector<ContactId> find_by_number_part(const std::wstring& part) const;
+    // `also` are further matches found by the owner: a contact and its number of matches.
+    std::vector<ContactId> find_by_number_part(const std::wstring& part,
+                                               const std::vector<std::pair<ContactId, size_t>>& also = {}) const;
     std::optional<ContactId> find_by_number(const std::wstring& number) const;
 
 private:
@@ -81,7 +90,6 @@ private:
         std::uint32_t generation;
     };
 
-    std::uint64_t first_sequence(ContactId id) const { return slots_[id].sequences.front(); }
     template <class Key>
     std::optional<ContactId> first_of(const Table<Key>& table, const Key& key) const;
     template <class Key>

@@ -1,0 +1,116 @@
+// ABContactsCollection: the ordered list of address-book contacts that the component and
+// the add-in pass around (the address book, the friends, selections, search results),
+// with the address book's finders.
+//
+// The finders give what a scan of the list in order gives, but look contacts up in an
+// index (ContactIndex) of what they search by. Contacts of this component tell the
+// collection when they change (IContentWatch), and the collection re-reads a changed
+// contact before its next look-up; phone numbers are cleaned once, when first looked up
+// after a change, and again when the cleaning options change. Contacts the collection
+// cannot watch (of another apartment, or with lists of their own) are tested one by one
+// on every look-up, as a scan would.
+//
+// Apartment-threaded: called on the thread that made it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "TolvoEmailComponent.h"
+#include "emailcomponent/addressbook/contact_index.h"
+#include "emailcomponent/addressbook/content_watch.h"
+#include "kit/com/com_ptr.h"
+#include "kit/com/dispatch.h"
+#include "kit/com/object.h"
+
+namespace tec {
+
+class CABContact;
+
+class CABContactsCollection : public kit::com::ObjectRoot<CABContactsCollection>,
+                              public kit::com::Dispatch<IABContactsCollection>,
+                              private addressbook::ContentWatcher {
+public:
+    using Interfaces = kit::com::InterfaceList<IABContactsCollection>;
+
+    void final_release();
+    HRESULT query_extra(REFIID riid, void** ppv);
+
+    STDMETHODIMP get_Count(long* pVal) override;
+    STDMETHODIMP Add(IABContact* pUser) override;
+    STDMETHODIMP Remove(long Index) override;
+    STDMETHODIMP RemoveAll() override;
+    STDMETHODIMP MatchAllAsynch() override;
+    STDMETHODIMP FindByEmail(BSTR Email, IABContact** ppContact) override;
+    STDMETHODIMP FindByTolvoName(BSTR TolvoName, IABContact** ppContact) override;
+    STDMETHODIMP FindByPhoneNumber(BSTR PhoneNumber, IABContactsCollection** ppContacts) override;
+    STDMETHODIMP FindByName(BSTR Name, IABContact** ppContact) override;
+    STDMETHODIMP DeleteByContact(IABContact* pContact) override;
+    STDMETHODIMP FindByID(BSTR ID, IABContact** ppContact) override;
+    STDMETHODIMP FindByNameANSI(BSTR AnsiName, IABContact** ppContact) override;
+    STDMETHODIMP get_TEC(IDispatch** pVal) override;
+    STDMETHODIMP put_TEC(IDispatch* newVal) override;
+    STDMETHODIMP get_Item(long Index, IABContact** pVal) override;
+    STDMETHODIMP get__NewEnum(IUnknown** ppEnum) override;
+    STDMETHODIMP Assign(IABContactsCollection* pVal) override;
+    STDMETHODIMP FindFirstByPhoneNumber(BSTR PhoneNumber, IABContact** ppContact) override;
+    STDMETHODIMP Clone(IABContactsCollection** ppClone) override;
+
+    // The live list, for its enumerator (same thread): the contact at a 0-based position.
+    size_t size() const { return index_.size(); }
+    IABContact* at(size_t position) const { return members_[index_.at(position)].contact.get(); }
+
+private:
+    // One distinct contact of the list; its entries share this one reference.
+    struct Member {
+        kit::com::ComPtr<IABContact> contact;
+        IUnknown* identity = nullptr;
+        CABContact* own = nullptr;   // when it is a contact of this component, watched
+        bool scanned = true;         // tested one by one instead of looked up
+        bool fields_dirty = true;
+        bool numbers_dirty = true;
+    };
+    // What the phone numbers were cleaned with.
+    struct CleaningOptions {
+        bool assume_country = false;
+        std::wstring country;
+        std::optional<long> prefix;
+        bool operator==(const CleaningOptions& o) const {
+            return assume_country == o.assume_country && country == o.country && prefix == o.prefix;
+        }
+        bool operator!=(const CleaningOptions& o) const { return !(*this == o); }
+    };
+
+    void content_changed(IUnknown* source, unsigned changes) override;
+    HRESULT append(IABContact* contact);
+    void forget(addressbook::ContactId id);
+    void forget_all();
+    void copy_from(const CABContactsCollection& other);
+
+    void refresh_fields();
+    void refresh_numbers(ITEC* tec);
+    void read_fields(addressbook::ContactId id);
+    void read_numbers(addressbook::ContactId id, ITEC* tec);
+    HRESULT read_cleaning_options(ITEC* tec, CleaningOptions& out);
+
+    // The first contact in list order among the one the index found and the scanned ones
+    // that pass the test.
+    template <class Test>
+    std::optional<addressbook::ContactId> first_match(std::optional<addressbook::ContactId> indexed, Test test);
+    HRESULT hand_out_found(std::optional<addressbook::ContactId> found, IABContact** out);
+    std::vector<addressbook::ContactId> scanned_in_order() const;
+
+    addressbook::ContactIndex index_;
+    std::vector<Member> members_;  // by ContactId
+    std::unordered_map<IUnknown*, addressbook::ContactId> by_identity_;
+    std::vector<addressbook::ContactId> fields_dirty_;
+    std::vector<addressbook::ContactId> numbers_dirty_;
+    std::optional<CleaningOptions> cleaned_with_;
+    // The contact being read: its own notices while it is read are not changes.
+    IUnknown* reading_ = nullptr;
+    kit::com::ComPtr<IDispatch> tec_holder_;
+};
+
+}  // namespace tec
