@@ -14,5 +14,6 @@ struct GdiObjectTraits {
 };
 
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
+using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
 
 }  // namespace kit::win

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/controls/control_container.h"
 #include "sim/outlook/host/model_bars.h"
 #include "sim/outlook/model/default_fixture.h"
 #include "sim/outlook/model/fixture.h"
@@ -110,6 +111,8 @@ int HostApp::run() {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return 0;
+            // Keys go to the task panes' controls first, as Office routes them.
+            if (kit::controls::ControlContainer::translate_message(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
             destroyed_frames_.clear();

@@ -41,28 +41,15 @@ HRESULT CCustomTaskPane::open(const std::wstring& prog_id) {
     if (!window_) return HRESULT_FROM_WIN32(GetLastError());
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CCustomTaskPane::window_proc));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    kit::com::ComObject<CControlSite>* site = nullptr;
-    HRESULT hr = kit::com::ComObject<CControlSite>::create_instance(&site);
-    if (SUCCEEDED(hr)) {
-        site_ref_ = kit::com::ComPtr<IOleClientSite>::adopt(site);
-        site_ = site;
-        hr = site_->create(prog_id, window_, control_rect());
-    }
-    if (FAILED(hr)) {
-        if (site_) site_->close();
-        site_ = nullptr;
-        site_ref_ = nullptr;
-        DestroyWindow(window_);
-        window_ = nullptr;
-        return hr;
-    }
-    return S_OK;
+    controls_ = std::make_unique<kit::controls::ControlContainer>(window_);
+    HRESULT hr = controls_->add(prog_id, kContentControlName, control_rect(), &content_);
+    if (FAILED(hr)) detach();
+    return hr;
 }
 
 void CCustomTaskPane::detach() {
-    if (site_) site_->close();
-    site_ = nullptr;
-    site_ref_ = nullptr;
+    content_ = nullptr;
+    controls_.reset();
     if (window_) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -81,13 +68,16 @@ RECT CCustomTaskPane::control_rect() const {
 void CCustomTaskPane::place(const RECT& rect) {
     if (!window_) return;
     MoveWindow(window_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-    if (site_) site_->move(control_rect());
+    if (content_) content_->move(control_rect());
     ShowWindow(window_, visible_ ? SW_SHOWNA : SW_HIDE);
 }
 
 LRESULT CALLBACK CCustomTaskPane::window_proc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
     auto* pane = reinterpret_cast<CCustomTaskPane*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (pane && message == WM_PAINT) {
+    if (!pane) return DefWindowProcW(window, message, wp, lp);
+    LRESULT result = 0;
+    if (pane->controls_ && pane->controls_->on_message(message, wp, lp, result)) return result;
+    if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
         RECT title{};
@@ -98,10 +88,11 @@ LRESULT CALLBACK CCustomTaskPane::window_proc(HWND window, UINT message, WPARAM 
         SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
         title.left += 6;
         DrawTextW(dc, pane->title_.c_str(), -1, &title, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        if (pane->controls_) pane->controls_->draw_windowless(dc);
         EndPaint(window, &ps);
         return 0;
     }
-    if (pane && message == WM_SIZE && pane->site_) pane->site_->move(pane->control_rect());
+    if (message == WM_SIZE && pane->content_) pane->content_->move(pane->control_rect());
     return DefWindowProcW(window, message, wp, lp);
 }
 
@@ -145,8 +136,8 @@ STDMETHODIMP CCustomTaskPane::get_ContentControl(IDispatch** value) {
     if (!value) return E_POINTER;
     *value = nullptr;
     if (gone()) return gone_error();
-    if (!site_ || !site_->control()) return S_OK;
-    *value = site_->control();
+    if (!content_ || !content_->control()) return S_OK;
+    *value = content_->control();
     (*value)->AddRef();
     return S_OK;
 }

@@ -1,7 +1,9 @@
 // Custom task panes: the factory the host hands to add-ins that ask for it
 // (ICustomTaskPaneConsumer::CTPFactoryAvailable), and the panes it makes. A pane is a
-// child window docked in a host window; it makes its content control by ProgID and
-// sites it as an in-place active ActiveX control that is resized with the pane.
+// child window docked in a host window and a control container (kit/controls) on that
+// window: it makes its content control by ProgID, sites it in place below its title
+// strip and resizes it with the pane. The content control's site is named
+// "ContentControl" (ControlContainer::of the pane's window finds it).
 //
 // Panes live in the host's single-threaded apartment and are called on the UI thread.
 // After Delete, or when its window closes, every call on a pane fails.
@@ -10,6 +12,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +20,14 @@
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
-#include "sim/outlook/host/control_site.h"
+#include "kit/controls/control_container.h"
 
 namespace sim::outlook::host {
 
 // The index of the hosting type library among the host's TYPELIB resources.
 inline constexpr int kAddinTypeLib = 2;
 inline constexpr wchar_t kTaskPaneClass[] = L"TolvoOutlookSimTaskPane";
+inline constexpr wchar_t kContentControlName[] = L"ContentControl";
 
 // What a pane needs of the window it is docked in.
 class CCustomTaskPane;
@@ -68,6 +72,8 @@ public:
     long width() const noexcept { return width_; }
     long height() const noexcept { return height_; }
     HWND window() const noexcept { return window_; }
+    // The pane's controls: its content control while the pane is open; null once gone.
+    kit::controls::ControlContainer* controls() const noexcept { return controls_.get(); }
     // Places the pane in its window (client coordinates of the dock window).
     void place(const RECT& rect);
 
@@ -99,8 +105,8 @@ private:
     kit::com::ComPtr<IDispatch> application_;
     std::wstring title_;
     HWND window_ = nullptr;
-    kit::com::ComPtr<IOleClientSite> site_ref_;  // owns the site
-    CControlSite* site_ = nullptr;               // the same object, while site_ref_ holds it
+    std::unique_ptr<kit::controls::ControlContainer> controls_;
+    kit::controls::CControlSite* content_ = nullptr;  // the content control's site, owned by controls_
     bool visible_ = false;
     long width_ = 250;
     long height_ = 200;

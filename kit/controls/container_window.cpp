@@ -1,0 +1,95 @@
+#include "kit/controls/container_window.h"
+
+#include <olectl.h>
+
+#include "kit/com/module.h"
+#include "kit/win/gdi.h"
+
+namespace kit::controls {
+namespace {
+
+const wchar_t kClassName[] = L"TolvoKitContainer";
+
+class WindowClass {
+public:
+    WindowClass(HINSTANCE module, WNDPROC procedure) : module_(module) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = module;
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+        wc.lpszClassName = kClassName;
+        RegisterClassExW(&wc);
+    }
+    ~WindowClass() { UnregisterClassW(kClassName, module_); }
+    WindowClass(const WindowClass&) = delete;
+    WindowClass& operator=(const WindowClass&) = delete;
+
+private:
+    HINSTANCE module_;
+};
+
+}  // namespace
+
+ContainerWindow::~ContainerWindow() { destroy(); }
+
+bool ContainerWindow::create(HWND parent, const RECT& rect, DWORD style, const wchar_t* title) {
+    static const WindowClass window_class(kit::com::Module::instance(), &ContainerWindow::window_proc);
+    destroy();
+    window_ = CreateWindowExW(0, kClassName, title, style | WS_CLIPCHILDREN, rect.left, rect.top,
+                              rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                              kit::com::Module::instance(), this);
+    return window_ != nullptr;
+}
+
+void ContainerWindow::destroy() {
+    if (container_) container_->close_all();
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+    container_.reset();
+}
+
+LRESULT CALLBACK ContainerWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<ContainerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->window_ = window;
+        self->container_ = std::make_unique<ControlContainer>(window);
+    }
+    auto* self = reinterpret_cast<ContainerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || !self->container_) return DefWindowProcW(window, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->container_.reset();
+        self->window_ = nullptr;
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT ContainerWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    LRESULT result = 0;
+    if (container_->on_message(message, wparam, lparam, result)) return result;
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(window_, &client);
+            COLORREF colour = 0;
+            OleTranslateColor(container_->ambient().back_colour, nullptr, &colour);
+            kit::win::UniqueBrush brush(CreateSolidBrush(colour));
+            FillRect(reinterpret_cast<HDC>(wparam), &client, brush.get());
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window_, &ps);
+            container_->draw_windowless(dc);
+            EndPaint(window_, &ps);
+            return 0;
+        }
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace kit::controls
