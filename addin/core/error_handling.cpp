@@ -1,0 +1,138 @@
+#include "addin/core/error_handling.h"
+
+#include <windows.h>
+
+#include "addin/core/lang_keys.h"
+#include "addin/core/message_box.h"
+#include "addin/core/outlook_helpers.h"
+#include "addin/core/product.h"
+#include "addin/core/runtime_hooks.h"
+#include "shared/outlook/outlook_code.h"
+#include "shared/registry/simple_reg.h"
+#include "shared/runtime/error_report.h"
+#include "shared/runtime/guard.h"
+#include "shared/runtime/trace.h"
+
+namespace modErroHandling {
+
+using kit::com::Variant;
+using shared::ignoring_errors;
+
+namespace {
+
+const wchar_t kCrLf[] = L"\r\n";
+
+struct RunState {
+    bool error_flag = false;
+    bool report_shown = false;
+    bool handling = false;  // the handler is running (its clean-up may report again)
+    std::wstring report;
+} run;
+
+void release_all() {
+    ignoring_errors([] {
+        if (addin::runtime_hooks().release_all) addin::runtime_hooks().release_all();
+    });
+}
+
+shared::ErrorReportTexts report_texts() {
+    return {modLangs::LNGERRINAPP(), modLangs::LNGERRTHISERROR(), modLangs::LNGERRSYSTEMERROR(),
+            modLangs::LNGSUBROUTINE(), modLangs::LNGERRLINE()};
+}
+
+void show_and_offer_report(const shared::ErrorDetails& e) {
+    modAPI::subTraceErrorLine(e.number, e.line, L"OUT::" + e.procedure, e.description);
+    const shared::ErrorReportTexts texts = report_texts();
+    run.report = shared::error_report_body(
+        texts, fncGetLastStep(), e,
+        shared::product_line(addin::kProductTitle, addin::kProductCode, addin::kAddinVersion));
+    const std::wstring dialog = shared::error_report_heading(texts) + run.report + kCrLf + kCrLf +
+                                modLangs::LNGERRSENDREPORT() + L"?";
+    run.report_shown = true;
+    if (modMain::fncMsgBox(dialog, MB_YESNO) != IDYES) return;
+    ignoring_errors([] {
+        run.report += std::wstring(kCrLf) + L"Outlook Version: " + modOutlookCode::oua.text(L"Version") + kCrLf;
+    });
+    release_all();
+    if (!modOutlookCode::oua) modOutlookCode::subStartOutlook(6);
+    subSendErrorReport(e.procedure, L"", e.line);
+    release_all();
+}
+
+void addin_error_handler(const shared::ErrorDetails& e) {
+    const auto& hooks = addin::runtime_hooks();
+    bool connected = false;
+    ignoring_errors([&] { connected = hooks.connected && hooks.connected(); });
+    if (!connected) return;
+    if (run.handling) {
+        // An error of the handler's own clean-up: the run is already in error mode.
+        subSetErrorFlag();
+        return;
+    }
+    run.handling = true;
+    if (!run.report_shown) ignoring_errors([&] { show_and_offer_report(e); });
+    release_all();
+    subSetErrorFlag();
+    run.handling = false;
+}
+
+}  // namespace
+
+void subStartRun() {
+    run = RunState{};
+    shared::set_error_handler(addin_error_handler);
+}
+
+void subSetErrorFlag() { run.error_flag = true; }
+
+bool fncIsErrorMode() {
+    std::optional<bool> settings_error;
+    ignoring_errors([&] {
+        if (addin::runtime_hooks().settings_error_mode) settings_error = addin::runtime_hooks().settings_error_mode();
+    });
+    return !settings_error || *settings_error || run.error_flag;
+}
+
+std::wstring fncGetErrorReport() { return run.report; }
+
+void subGlobalErrorMessageRuntime(const std::wstring& text) {
+    modAPI::subTraceError(L"modErroHandling::subGlobalErrorMessageRuntime", text);
+    modMain::fncMsgBox(text, MB_ICONHAND | MB_OK);
+}
+
+int fncGlobalErrorMessage(const std::wstring& text) {
+    modAPI::subTraceError(L"modErroHandling::fncGlobalErrorMessage", text);
+    return modMain::fncMsgBox(text, MB_ICONHAND | MB_OK);
+}
+
+void subSendErrorReport(const std::wstring& procedure, const std::wstring& extra, long line) {
+    const bool made = ignoring_errors([&] {
+        shared::LateObject mail = modOutlookCode::oua.call_object(L"CreateItem", {Variant(0L)});
+        mail.put(L"To", Variant(addin::error_report_address()));
+        mail.put(L"Subject", Variant(L"Error in " + std::wstring(addin::kProductCode) + L" " +
+                                     std::to_wstring(addin::kAddinVersion.revision) + L"  " + procedure + extra +
+                                     L"  " + std::to_wstring(line)));
+        mail.put(L"Body", Variant(run.report));
+        mail.call(L"Save");
+        mail.call(L"Display");
+    });
+    if (!made) fncGlobalErrorMessage(L"Failed to send error email using MS Outlook!");
+    release_all();
+}
+
+}  // namespace modErroHandling
+
+namespace addin {
+
+std::wstring error_report_address() {
+    std::wstring address;
+    shared::ignoring_errors([&] {
+        shared::cSimpleReg reg;
+        reg.RegRoot = shared::kHkeyCurrentUser;
+        reg.RegPath = kOptionsKey;
+        address = shared::text_of(reg.ReadValue(kErrorReportAddressValue, kit::com::Variant(L"")));
+    });
+    return address;
+}
+
+}  // namespace addin

@@ -1,0 +1,41 @@
+// The add-in's central error handler (modErroHandling): once per run it traces the first
+// unexpected error, shows it with the last step and offers an error report by e-mail (a
+// mail saved and shown in Outlook, never sent by the add-in), then releases the add-in's
+// objects and leaves it in error mode until Outlook connects it again.
+//
+// The error-report address is the setting "ErrorReportAddress" of the options key (empty
+// when not set: the user fills in the address).
+//
+// Outlook's user-interface thread only.
+#pragma once
+
+#include <string>
+
+namespace modErroHandling {
+
+// Makes subErrorHandler (shared/runtime/error_handling.h) the add-in's handler, and
+// starts a run: no error shown yet, not in error mode. The add-in calls it when Outlook
+// connects it.
+void subStartRun();
+
+void subSetErrorFlag();
+// True without a settings owner, when it is in error mode with state 1 or 2, or after the
+// central handler ran.
+bool fncIsErrorMode();
+// The report the handler built for its dialog (the body of the report mail).
+std::wstring fncGetErrorReport();
+
+// An error trace and the add-in's message box with the critical icon and an OK button.
+void subGlobalErrorMessageRuntime(const std::wstring& text);
+int fncGlobalErrorMessage(const std::wstring& text);
+// Creates the report mail, saves it and shows it for the user to review and send.
+void subSendErrorReport(const std::wstring& procedure, const std::wstring& extra, long line);
+
+}  // namespace modErroHandling
+
+namespace addin {
+
+constexpr wchar_t kErrorReportAddressValue[] = L"ErrorReportAddress";
+std::wstring error_report_address();
+
+}  // namespace addin
