@@ -91,11 +91,11 @@ function(tolvo_add_program target)
   target_link_libraries(${target} PRIVATE tolvo_common ${ARG_LIBS})
 endfunction()
 
-# tolvo_add_gtest(<target> SOURCES ... LIBS ...)
+# tolvo_add_gtest(<target> SOURCES ... LIBS ... [PROPERTIES <name> <value>...])
 # A GoogleTest program run under Wine; each test case becomes a CTest test that needs
-# the servers registered first.
+# the servers registered first, with the further CTest properties given.
 function(tolvo_add_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/kit/testing/com_environment.cpp)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE tolvo_common ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -104,7 +104,7 @@ function(tolvo_add_gtest target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered)
+    PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered ${ARG_PROPERTIES})
 endfunction()
 
 # tolvo_add_benchmark(<target> SOURCES ... LIBS ...)

@@ -7,13 +7,13 @@
 #include "emailcomponent/phone/pnr_wrapper.h"
 #include "kit/com/bstr.h"
 #include "kit/com/factory.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 #include "kit/win/registry.h"
 
 TEC_CLASS_FACTORY(Options, kit::com::ClassFactory<COptions, true>)
 
 using kit::com::Bstr;
-using tec::guarded;
+using kit::com::guarded;
 using kit::com::to_wstring;
 
 namespace {

@@ -8,14 +8,14 @@
 #include "emailcomponent/core/toolbar_log.h"
 #include "kit/com/bstr.h"
 #include "kit/com/factory.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 #include "kit/com/module.h"
 
 TEC_CLASS_FACTORY(TEC, kit::com::SingletonFactory<CTEC>)
 
 using kit::com::Bstr;
 using kit::com::ComPtr;
-using tec::guarded;
+using kit::com::guarded;
 using kit::com::to_wstring;
 
 namespace {

@@ -26,4 +26,8 @@ std::optional<std::wstring> CleanUpNumberForContact(const ParseNumberFunction& p
                                                     const std::wstring& country,
                                                     const std::vector<std::wstring>& contact_countries);
 
+// Two cleaned numbers are the same number only when neither is empty: a number the engine
+// could not clean equals nothing, not even another such number.
+inline bool SameCleanedNumber(const std::wstring& a, const std::wstring& b) { return !a.empty() && a == b; }
+
 }  // namespace tec

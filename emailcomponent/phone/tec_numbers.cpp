@@ -4,11 +4,11 @@
 #include "emailcomponent/core/tec.h"
 #include "emailcomponent/phone/number_cleaning.h"
 #include "kit/com/bstr.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 
 using kit::com::Bstr;
 using kit::com::ComPtr;
-using tec::guarded;
+using kit::com::guarded;
 using kit::com::to_wstring;
 
 namespace {
