@@ -2,10 +2,12 @@
 
 #include "emailcomponent/addressbook/com_text.h"
 #include "emailcomponent/addressbook/contact_lists.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 #include "emailcomponent/core/holder.h"
 #include "emailcomponent/class_table.h"
 #include "kit/com/factory.h"
+
+using kit::com::guarded;
 
 namespace tec {
 

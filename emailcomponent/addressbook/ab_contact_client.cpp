@@ -6,9 +6,11 @@
 #include "emailcomponent/addressbook/contact_matching.h"
 #include "emailcomponent/addressbook/text_services.h"
 #include "emailcomponent/addressbook/tolvo_name.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 #include "emailcomponent/core/holder.h"
 #include "kit/com/bstr.h"
+
+using kit::com::guarded;
 
 namespace tec {
 

@@ -12,9 +12,11 @@
 #include "emailcomponent/addressbook/tolvo_name.h"
 #include "emailcomponent/class_table.h"
 #include "kit/com/factory.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 #include "emailcomponent/core/holder.h"
 #include "kit/com/bstr.h"
+
+using kit::com::guarded;
 
 namespace tec {
 
