@@ -12,6 +12,8 @@
 
 #include "dlgs-actions-lib.h"
 #include "dlgs-emailsettings-lib.h"
+#include "idl/tests/doubles/answers.h"
+#include "idl/tests/doubles/fake_contacts.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
@@ -97,6 +99,62 @@ TEST_F(ComponentsPresent, SettingsDialogDoubleRecordsDisplayOptions) {
         L"DisplayOptions(\"Tolvo for Outlook\", \"Outlook\", \"alice\", null, translator)",
     };
     EXPECT_EQ(expected, recorded_calls(L"DlgOptionsEMail"));
+}
+
+// A test scripts what the user chooses in the actions dialog and what each member returns.
+TEST_F(ComponentsPresent, ActionsDialogDoubleAnswersAsTheTestSays) {
+    ComPtr<IDlgActions> dialog;
+    ASSERT_HR(S_OK, kit::com::create_instance(L"T4OLDlgActions.DlgActions", dialog, CLSCTX_ALL));
+    ComPtr<IDispatch> alice, bob;
+    ASSERT_HR(S_OK, kit::com::ComObject<test_doubles::FakeContact>::create(IID_IDispatch, alice.put_void(), L"Alice Smith"));
+    ASSERT_HR(S_OK, kit::com::ComObject<test_doubles::FakeContact>::create(IID_IDispatch, bob.put_void(), L"Bob Jones"));
+    ComPtr<IDispatch> both;
+    ASSERT_HR(S_OK, kit::com::ComObject<test_doubles::FakeContacts>::create(
+                        IID_IDispatch, both.put_void(), std::vector<ComPtr<IDispatch>>{alice, bob}));
+    ComPtr<IABContact> alice_contact = alice.try_query<IABContact>();
+    ComPtr<IABContactsCollection> contacts = both.try_query<IABContactsCollection>();
+
+    // The match-user window's choice is written into the contact and handed out.
+    test_doubles::set_answer(L"DlgActions", L"OpenFindTolvoUser", L"tolvo:alice.smith");
+    Bstr chosen;
+    ASSERT_HR(S_OK, dialog->OpenFindTolvoUser(alice_contact.get(), nullptr, chosen.put()));
+    EXPECT_EQ(L"tolvo:alice.smith", chosen.str());
+    const auto* fake_alice = static_cast<test_doubles::FakeContact*>(alice.get());
+    EXPECT_EQ(L"tolvo:alice.smith", fake_alice->tolvo_name());
+
+    // The add-e-mail window's choice (the second contact) gets the address.
+    test_doubles::set_answer(L"DlgActions", L"OpenAddEmailToContact", DWORD{2});
+    ComPtr<IABContact> picked;
+    ASSERT_HR(S_OK, dialog->OpenAddEmailToContact(contacts.get(), Bstr(L"bob@example.org").get(), picked.put()));
+    EXPECT_EQ(bob.get(), static_cast<IDispatch*>(picked.get()));
+    EXPECT_EQ(std::vector<std::wstring>{L"bob@example.org"}, static_cast<test_doubles::FakeContact*>(bob.get())->emails());
+
+    // A member made to fail hands out nothing.
+    test_doubles::set_result(L"DlgActions", L"OpenAddEmailToContact", E_ABORT);
+    EXPECT_HR(E_ABORT, dialog->OpenAddEmailToContact(contacts.get(), Bstr(L"x@y.z").get(), picked.put()));
+    EXPECT_FALSE(picked);
+    test_doubles::set_result(L"DlgActions", L"OpenAbout", E_FAIL);
+    EXPECT_HR(E_FAIL, dialog->OpenAbout(Bstr(L"1.0").get()));
+
+    const std::vector<std::wstring> expected = {
+        L"Create()",
+        L"OpenFindTolvoUser(contact \"Alice Smith\", null)",
+        L"OpenAddEmailToContact(2 contacts, \"bob@example.org\")",
+        L"OpenAddEmailToContact(2 contacts, \"x@y.z\")",
+        L"OpenAbout(\"1.0\")",
+    };
+    EXPECT_EQ(expected, recorded_calls(L"DlgActions"));
+}
+
+TEST_F(ComponentsPresent, SettingsDialogDoubleFailsAsTheTestSays) {
+    ComPtr<IDlgOptions2> dialog;
+    ASSERT_HR(S_OK, kit::com::create_instance(L"T4OLDlgSettings.DlgOptionsEMail", dialog, CLSCTX_ALL));
+    for (const HRESULT error : {HRESULT(0x80040003), HRESULT(0x80040004)}) {
+        test_doubles::set_result(L"DlgOptionsEMail", L"DisplayOptions", error);
+        EXPECT_HR(error, dialog->DisplayOptions(Bstr(L"Tolvo").get(), Bstr(L"Outlook").get(), Bstr(L"").get(), nullptr,
+                                                nullptr));
+    }
+    EXPECT_EQ(3u, recorded_calls(L"DlgOptionsEMail").size());
 }
 
 TEST_F(ComponentsPresent, ListControlDoubleRecordsEachCreation) {

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "idl/tests/doubles/answers.h"
 #include "idl/tests/doubles/call_line.h"
 #include "idl/tests/doubles/describe_object.h"
 #include "idl/tests/doubles/recorded_calls.h"
+#include "kit/com/late_call.h"
 
 namespace test_doubles {
 namespace {
@@ -17,12 +19,22 @@ void record(const wchar_t* member, const std::vector<std::wstring>& arguments = 
     record_call(kName, call_line(member, arguments));
 }
 
+// The contacts are read late-bound, as any automation object: a test may hand fakes.
+
 // A contact collection by its size ("3 contacts"), so a test sees what reached the dialog.
 std::wstring describe_contacts(IABContactsCollection* contacts) {
     if (!contacts) return L"null";
-    long count = 0;
-    if (FAILED(contacts->get_Count(&count))) return L"contacts";
-    return std::to_wstring(count) + L" contacts";
+    kit::com::Variant count;
+    if (FAILED(kit::com::late_get(contacts, L"Count", count)) || count.vt() != VT_I4) return L"contacts";
+    return std::to_wstring(V_I4(&count.get())) + L" contacts";
+}
+
+// A contact by its full name ("contact \"Alice Smith\"").
+std::wstring describe_contact(IABContact* contact) {
+    if (!contact) return L"null";
+    kit::com::Variant name;
+    if (FAILED(kit::com::late_get(contact, L"FullName", name)) || name.vt() != VT_BSTR) return L"object";
+    return L"contact " + quoted(to_view(V_BSTR(&name.get())));
 }
 
 }  // namespace
@@ -32,33 +44,61 @@ HRESULT CDlgActionsDouble::final_construct() {
     return S_OK;
 }
 
+// The user's choice is the test's answer "OpenFindTolvoUser" (a Tolvo name, "tolvo:..."):
+// written into the contact's TolvoName, as the match-user window does, and handed out.
+// Without an answer nothing is chosen: the empty text.
 STDMETHODIMP CDlgActionsDouble::OpenFindTolvoUser(IABContact* ContactToMatch, IDispatch* Tolvo, BSTR* pstrTolvoName) {
     if (!pstrTolvoName) return E_POINTER;
-    record(L"OpenFindTolvoUser", {describe_object(ContactToMatch), describe_object(Tolvo)});
-    return kit::com::copy_to(L"", pstrTolvoName);
+    *pstrTolvoName = nullptr;
+    record(L"OpenFindTolvoUser", {describe_contact(ContactToMatch), describe_object(Tolvo)});
+    const HRESULT result = answer_result(kName, L"OpenFindTolvoUser");
+    if (FAILED(result)) return result;
+    const std::wstring chosen = answer_text(kName, L"OpenFindTolvoUser").value_or(L"");
+    if (!chosen.empty() && ContactToMatch) {
+        const HRESULT hr = kit::com::late_put(ContactToMatch, L"TolvoName", kit::com::Variant(chosen));
+        if (FAILED(hr)) return hr;
+    }
+    const HRESULT hr = kit::com::copy_to(chosen, pstrTolvoName);
+    return FAILED(hr) ? hr : result;
 }
 
 STDMETHODIMP CDlgActionsDouble::OpenConference(IABContactsCollection* Contacts, IDispatch* Tolvo) {
     record(L"OpenConference", {describe_contacts(Contacts), describe_object(Tolvo)});
-    return S_OK;
+    return answer_result(kName, L"OpenConference");
 }
 
 STDMETHODIMP CDlgActionsDouble::OpenAbout(BSTR Version) {
     record(L"OpenAbout", {quoted(to_view(Version))});
-    return S_OK;
+    return answer_result(kName, L"OpenAbout");
 }
 
 STDMETHODIMP CDlgActionsDouble::OpenSendMessage(BSTR Handles, IDispatch* Tolvo) {
     record(L"OpenSendMessage", {quoted(to_view(Handles)), describe_object(Tolvo)});
-    return S_OK;
+    return answer_result(kName, L"OpenSendMessage");
 }
 
+// The user's choice is the test's answer "OpenAddEmailToContact": the position (from 1) of a
+// contact of the collection, which gets the e-mail address (AddEmail, as the add-e-mail
+// window does) and is handed out. Without an answer (or 0) nothing is chosen.
 STDMETHODIMP CDlgActionsDouble::OpenAddEmailToContact(IABContactsCollection* objContacts, BSTR strEmail,
                                                       IABContact** ppContact) {
     if (!ppContact) return E_POINTER;
     *ppContact = nullptr;
     record(L"OpenAddEmailToContact", {describe_contacts(objContacts), quoted(to_view(strEmail))});
-    return S_OK;
+    const HRESULT result = answer_result(kName, L"OpenAddEmailToContact");
+    if (FAILED(result)) return result;
+    const DWORD position = answer_number(kName, L"OpenAddEmailToContact").value_or(0);
+    if (!position || !objContacts) return result;
+    kit::com::Variant item;
+    HRESULT hr = kit::com::late_get(objContacts, L"Item", item, {kit::com::Variant(static_cast<long>(position))});
+    if (FAILED(hr)) return hr;
+    kit::com::ComPtr<IDispatch> chosen = kit::com::object_of(item);
+    if (!chosen) return E_UNEXPECTED;
+    kit::com::Variant ignored;
+    hr = kit::com::late_call(chosen.get(), L"AddEmail", ignored, {kit::com::Variant(to_view(strEmail))});
+    if (FAILED(hr)) return hr;
+    hr = chosen->QueryInterface(IID_IABContact, reinterpret_cast<void**>(ppContact));
+    return FAILED(hr) ? hr : result;
 }
 
 STDMETHODIMP CDlgActionsDouble::get_TradeMarkName(BSTR* pVal) { return kit::com::copy_to(trade_mark_name_.view(), pVal); }

@@ -1,7 +1,9 @@
 // Stands in for the actions dialog class "T4OLDlgActions.DlgActions" until the actions
 // dialog deliverable exists: answers IDlgActions, keeps the three properties, opens no
-// window (nothing is chosen: OpenFindTolvoUser gives the empty text, OpenAddEmailToContact
-// no contact) and writes down every call (recorded_calls.h, double name "DlgActions").
+// window and writes down every call (recorded_calls.h, double name "DlgActions"). What the
+// user chooses, and what each member returns, is the test's (answers.h); without answers
+// nothing is chosen (OpenFindTolvoUser gives the empty text, OpenAddEmailToContact no
+// contact) and every member succeeds.
 // Apartment-threaded: called on the thread that created it.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "idl/tests/doubles/dlg_options_double.h"
 
+#include "idl/tests/doubles/answers.h"
 #include "idl/tests/doubles/call_line.h"
 #include "idl/tests/doubles/describe_object.h"
 #include "idl/tests/doubles/recorded_calls.h"
@@ -21,7 +22,8 @@ STDMETHODIMP CDlgOptionsEMailDouble::DisplayOptions(BSTR strTradeMarkName, BSTR 
     record_call(kName, call_line(L"DisplayOptions",
                                  {quoted(to_view(strTradeMarkName)), quoted(to_view(strShortName)),
                                   quoted(to_view(strTolvoHandle)), describe_object(pPNR), describe_object(pLangTrans)}));
-    return S_OK;
+    // A test makes it fail as the real dialog's errors do (0x80040003, 0x80040004).
+    return answer_result(kName, L"DisplayOptions");
 }
 
 }  // namespace test_doubles

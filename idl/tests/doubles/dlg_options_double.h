@@ -1,6 +1,7 @@
 // Stands in for the settings dialog class "T4OLDlgSettings.DlgOptionsEMail" until the
 // settings dialog deliverable exists: answers IDlgOptions2, shows nothing and writes
-// down every call (recorded_calls.h, double name "DlgOptionsEMail").
+// down every call (recorded_calls.h, double name "DlgOptionsEMail"); DisplayOptions returns
+// what the test set (answers.h, "DisplayOptions.result"), else S_OK.
 // Apartment-threaded: called on the thread that created it.
 #pragma once
 

@@ -230,24 +230,50 @@ TEST(ClientApp, RegistersItsPathAndLanguage) {
     EXPECT_EQ(L"en", kit::win::get_string(general.get(), L"LastLanguage"));
 }
 
+// The version decides what the e-mail component offers (SMS needs 2.1.0.1): the client and
+// its older copy.
 TEST(ClientApp, VersionResourceAsTheEmailComponentReadsIt) {
-    const std::wstring exe = testing::WindowsPath(kExe);
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &handle);
-    ASSERT_NE(0u, size);
-    std::vector<unsigned char> data(size);
-    ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, data.data()));
-    struct Translation {
-        WORD language, code_page;
-    }* translations = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length));
-    ASSERT_GE(length, sizeof(Translation));
-    wchar_t query[64];
-    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations[0].language, translations[0].code_page);
-    wchar_t* version = nullptr;
-    ASSERT_TRUE(VerQueryValueW(data.data(), query, reinterpret_cast<void**>(&version), &length));
-    EXPECT_EQ(L"5.1.0.100", std::wstring(version));
+    const struct {
+        const wchar_t* exe;
+        const wchar_t* version;
+    } cases[] = {
+        {L"" TOLVO_BINARY_DIR "/bin/tolvo.exe", L"5.1.0.100"},
+        {L"" TOLVO_BINARY_DIR "/client-2.1.0.0/bin/tolvo.exe", L"2.1.0.0"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring exe = testing::WindowsPath(c.exe);
+        SCOPED_TRACE(::testing::PrintToString(exe));
+        DWORD handle = 0;
+        const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &handle);
+        ASSERT_NE(0u, size);
+        std::vector<unsigned char> data(size);
+        ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, data.data()));
+        struct Translation {
+            WORD language, code_page;
+        }* translations = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(
+            VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length));
+        ASSERT_GE(length, sizeof(Translation));
+        wchar_t query[64];
+        swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations[0].language,
+                 translations[0].code_page);
+        wchar_t* version = nullptr;
+        ASSERT_TRUE(VerQueryValueW(data.data(), query, reinterpret_cast<void**>(&version), &length));
+        EXPECT_EQ(c.version, std::wstring(version));
+    }
+}
+
+// The older copy is a whole client: it starts, is reached and recorded in its own instance.
+TEST(ClientApp, TheOlderCopyRuns) {
+    ClientProcess client(L"" TOLVO_BINARY_DIR "/client-2.1.0.0/bin/tolvo.exe", kFixture);
+    ASSERT_TRUE(client.Start(L" /nosplash /minimized", kTimeoutMs));
+    TestPeer peer;
+    peer.AcceptOnlyProcess(client.pid());
+    peer.Discover();
+    EXPECT_EQ(0u, peer.WaitForAttachStatus(kTimeoutMs));
+    EXPECT_EQ(L"PONG", peer.Request(L"PING", kTimeoutMs));
+    EXPECT_EQ(1u, client.ReadRecords(L"starts.log").size());
 }
 
 }  // namespace
