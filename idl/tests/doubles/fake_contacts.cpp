@@ -29,8 +29,7 @@ std::wstring text_argument(const DISPPARAMS* params) {
 
 HRESULT FakeContact::query_extra(REFIID riid, void** ppv) {
     if (!IsEqualIID(riid, IID_IABContact)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
+    return kit::com::hand_out(static_cast<IDispatch*>(this), ppv);
 }
 STDMETHODIMP FakeContact::GetTypeInfoCount(UINT* count) {
     *count = 0;
@@ -61,8 +60,7 @@ STDMETHODIMP FakeContact::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS
 
 HRESULT FakeContacts::query_extra(REFIID riid, void** ppv) {
     if (!IsEqualIID(riid, IID_IABContactsCollection)) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
+    return kit::com::hand_out(static_cast<IDispatch*>(this), ppv);
 }
 STDMETHODIMP FakeContacts::GetTypeInfoCount(UINT* count) {
     *count = 0;
