@@ -66,6 +66,17 @@ ClientProcess::~ClientProcess() {
         TerminateProcess(process_.get(), 99);
         WaitForSingleObject(process_.get(), 10000);
     }
+    // A client of this instance that the suite started (a host, a component) goes too: it
+    // would outlive the test, and hold the output the test runner waits on.
+    if (const HWND left = window()) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(left, &pid);
+        const kit::win::UniqueKernelHandle other(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+        if (other) {
+            TerminateProcess(other.get(), 99);
+            WaitForSingleObject(other.get(), 10000);
+        }
+    }
 }
 
 bool ClientProcess::Start(const std::wstring& arguments, DWORD timeout_ms) {

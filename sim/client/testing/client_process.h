@@ -20,7 +20,7 @@ class ClientProcess {
 public:
     // exe: tolvo.exe; fixture: the fixture file. Both may use "/" as separator.
     ClientProcess(const std::wstring& exe, const std::wstring& fixture);
-    // A client still running is terminated.
+    // A client still running is terminated, also one of this instance that the suite started.
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
