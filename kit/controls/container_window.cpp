@@ -65,7 +65,12 @@ LRESULT CALLBACK ContainerWindow::window_proc(HWND window, UINT message, WPARAM 
         self->window_ = nullptr;
         return DefWindowProcW(window, message, wparam, lparam);
     }
-    return self->handle_message(message, wparam, lparam);
+    // No exception may cross the system's frames: a failing message gets the default.
+    try {
+        return self->handle_message(message, wparam, lparam);
+    } catch (...) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
 }
 
 LRESULT ContainerWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -51,6 +51,7 @@
 #include "kit/com/com_ptr.h"
 #include "kit/com/connection_points.h"
 #include "kit/com/dispatch.h"
+#include "kit/com/guard.h"
 #include "kit/com/object.h"
 #include "kit/com/variant.h"
 #include "kit/controls/ambient.h"
@@ -92,19 +93,23 @@ public:
 
     // ---- IOleObject
     STDMETHODIMP SetClientSite(IOleClientSite* site) override {
-        if (!site) InPlaceDeactivate();
-        client_site_ = kit::com::ComPtr<IOleClientSite>(site);
-        control_site_ = client_site_.template try_query<IOleControlSite>();
-        ambient_ = client_site_.template try_query<IDispatch>();
-        derived().on_site_changed();
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!site) InPlaceDeactivate();
+            client_site_ = kit::com::ComPtr<IOleClientSite>(site);
+            control_site_ = client_site_.template try_query<IOleControlSite>();
+            ambient_ = client_site_.template try_query<IDispatch>();
+            derived().on_site_changed();
+            return S_OK;
+        });
     }
     STDMETHODIMP GetClientSite(IOleClientSite** site) override { return client_site_.copy_to(site); }
     STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
     STDMETHODIMP Close(DWORD) override {
-        InPlaceDeactivate();
-        if (advise_holder_) advise_holder_->SendOnClose();
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            InPlaceDeactivate();
+            if (advise_holder_) advise_holder_->SendOnClose();
+            return S_OK;
+        });
     }
     STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
     STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
@@ -117,20 +122,22 @@ public:
         return E_NOTIMPL;
     }
     STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND, LPCRECT position) override {
-        if (site && !client_site_) SetClientSite(site);
-        switch (verb) {
-            case OLEIVERB_PRIMARY:
-            case OLEIVERB_SHOW:
-            case OLEIVERB_INPLACEACTIVATE:
-                return activate(false, position);
-            case OLEIVERB_UIACTIVATE:
-                return activate(true, position);
-            case OLEIVERB_HIDE:
-                UIDeactivate();
-                if (window_) ShowWindow(window_, SW_HIDE);
-                return S_OK;
-        }
-        return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (site && !client_site_) SetClientSite(site);
+            switch (verb) {
+                case OLEIVERB_PRIMARY:
+                case OLEIVERB_SHOW:
+                case OLEIVERB_INPLACEACTIVATE:
+                    return activate(false, position);
+                case OLEIVERB_UIACTIVATE:
+                    return activate(true, position);
+                case OLEIVERB_HIDE:
+                    UIDeactivate();
+                    if (window_) ShowWindow(window_, SW_HIDE);
+                    return S_OK;
+            }
+            return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
+        });
     }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB** verbs) override { return OleRegEnumVerbs(Derived::class_id(), verbs); }
     STDMETHODIMP Update() override { return S_OK; }
@@ -156,12 +163,14 @@ public:
         return S_OK;
     }
     STDMETHODIMP Advise(IAdviseSink* sink, DWORD* cookie) override {
-        if (!cookie) return E_POINTER;
-        if (!advise_holder_) {
-            HRESULT hr = CreateOleAdviseHolder(advise_holder_.put());
-            if (FAILED(hr)) return hr;
-        }
-        return advise_holder_->Advise(sink, cookie);
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!cookie) return E_POINTER;
+            if (!advise_holder_) {
+                HRESULT hr = CreateOleAdviseHolder(advise_holder_.put());
+                if (FAILED(hr)) return hr;
+            }
+            return advise_holder_->Advise(sink, cookie);
+        });
     }
     STDMETHODIMP Unadvise(DWORD cookie) override {
         return advise_holder_ ? advise_holder_->Unadvise(cookie) : OLE_E_NOCONNECTION;
@@ -188,58 +197,66 @@ public:
 
     // ---- IOleInPlaceObject
     STDMETHODIMP InPlaceDeactivate() override {
-        if (!in_place_active_) return S_OK;
-        UIDeactivate();
-        derived().on_in_place_deactivating();
-        in_place_active_ = false;
-        if (window_) {
-            HWND window = std::exchange(window_, nullptr);
-            DestroyWindow(window);
-        }
-        const bool was_windowless = std::exchange(windowless_, false);
-        auto site = std::move(in_place_site_);
-        windowless_site_ = nullptr;
-        frame_ = nullptr;
-        ui_window_ = nullptr;
-        if (auto ex = site.template try_query<IOleInPlaceSiteEx>()) ex->OnInPlaceDeactivateEx(!was_windowless);
-        else if (site) site->OnInPlaceDeactivate();
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!in_place_active_) return S_OK;
+            UIDeactivate();
+            derived().on_in_place_deactivating();
+            in_place_active_ = false;
+            if (window_) {
+                HWND window = std::exchange(window_, nullptr);
+                DestroyWindow(window);
+            }
+            const bool was_windowless = std::exchange(windowless_, false);
+            auto site = std::move(in_place_site_);
+            windowless_site_ = nullptr;
+            frame_ = nullptr;
+            ui_window_ = nullptr;
+            if (auto ex = site.template try_query<IOleInPlaceSiteEx>()) ex->OnInPlaceDeactivateEx(!was_windowless);
+            else if (site) site->OnInPlaceDeactivate();
+            return S_OK;
+        });
     }
     STDMETHODIMP UIDeactivate() override {
-        if (!ui_active_) return S_OK;
-        ui_active_ = false;
-        if (ui_window_) ui_window_->SetActiveObject(nullptr, nullptr);
-        if (frame_) frame_->SetActiveObject(nullptr, nullptr);
-        if (in_place_site_) in_place_site_->OnUIDeactivate(FALSE);
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!ui_active_) return S_OK;
+            ui_active_ = false;
+            if (ui_window_) ui_window_->SetActiveObject(nullptr, nullptr);
+            if (frame_) frame_->SetActiveObject(nullptr, nullptr);
+            if (in_place_site_) in_place_site_->OnUIDeactivate(FALSE);
+            return S_OK;
+        });
     }
     STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT) override {
-        if (!position) return E_POINTER;
-        const bool resized = position->right - position->left != position_.right - position_.left ||
-                             position->bottom - position->top != position_.bottom - position_.top;
-        position_ = *position;
-        if (resized)
-            extent_ = pixels_to_himetric(SIZE{position_.right - position_.left, position_.bottom - position_.top});
-        if (window_)
-            MoveWindow(window_, position_.left, position_.top, position_.right - position_.left,
-                       position_.bottom - position_.top, TRUE);
-        derived().on_position_changed();
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!position) return E_POINTER;
+            const bool resized = position->right - position->left != position_.right - position_.left ||
+                                 position->bottom - position->top != position_.bottom - position_.top;
+            position_ = *position;
+            if (resized)
+                extent_ = pixels_to_himetric(SIZE{position_.right - position_.left, position_.bottom - position_.top});
+            if (window_)
+                MoveWindow(window_, position_.left, position_.top, position_.right - position_.left,
+                           position_.bottom - position_.top, TRUE);
+            derived().on_position_changed();
+            return S_OK;
+        });
     }
     STDMETHODIMP ReactivateAndUndo() override { return INPLACE_E_NOTUNDOABLE; }
 
     // ---- IOleInPlaceObjectWindowless
     STDMETHODIMP OnWindowMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override {
-        if (!result) return E_POINTER;
-        *result = 0;
-        if (!windowless_) return E_UNEXPECTED;
-        note_focus_message(message);
-        if (is_button_down(message) && !ui_active_) activate(true, nullptr);
-        LPARAM local = lparam;
-        if (is_client_mouse(message))
-            local = MAKELPARAM(static_cast<short>(LOWORD(lparam)) - position_.left,
-                               static_cast<short>(HIWORD(lparam)) - position_.top);
-        return derived().handle_message(message, wparam, local, *result) ? S_OK : S_FALSE;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!result) return E_POINTER;
+            *result = 0;
+            if (!windowless_) return E_UNEXPECTED;
+            note_focus_message(message);
+            if (is_button_down(message) && !ui_active_) activate(true, nullptr);
+            LPARAM local = lparam;
+            if (is_client_mouse(message))
+                local = MAKELPARAM(static_cast<short>(LOWORD(lparam)) - position_.left,
+                                   static_cast<short>(HIWORD(lparam)) - position_.top);
+            return derived().handle_message(message, wparam, local, *result) ? S_OK : S_FALSE;
+        });
     }
     STDMETHODIMP GetDropTarget(IDropTarget** target) override {
         if (target) *target = nullptr;
@@ -248,12 +265,14 @@ public:
 
     // ---- IOleInPlaceActiveObject
     STDMETHODIMP TranslateAccelerator(LPMSG message) override {
-        if (!message) return E_POINTER;
-        if (derived().translate_accelerator(*message)) return S_OK;
-        if (control_site_ && is_key_message(message->message) &&
-            control_site_->TranslateAccelerator(message, key_modifiers()) == S_OK)
-            return S_OK;
-        return S_FALSE;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!message) return E_POINTER;
+            if (derived().translate_accelerator(*message)) return S_OK;
+            if (control_site_ && is_key_message(message->message) &&
+                control_site_->TranslateAccelerator(message, key_modifiers()) == S_OK)
+                return S_OK;
+            return S_FALSE;
+        });
     }
     STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
     STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
@@ -263,15 +282,17 @@ public:
     // ---- IViewObject, IViewObject2
     STDMETHODIMP Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
                       BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
-        if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-        if (!dc) return E_INVALIDARG;
-        RECT rect = position_;
-        if (bounds) rect = RECT{bounds->left, bounds->top, bounds->right, bounds->bottom};
-        else if (!windowless_) return E_INVALIDARG;
-        const int saved = SaveDC(dc);
-        derived().draw(dc, rect);
-        RestoreDC(dc, saved);
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+            if (!dc) return E_INVALIDARG;
+            RECT rect = position_;
+            if (bounds) rect = RECT{bounds->left, bounds->top, bounds->right, bounds->bottom};
+            else if (!windowless_) return E_INVALIDARG;
+            const int saved = SaveDC(dc);
+            derived().draw(dc, rect);
+            RestoreDC(dc, saved);
+            return S_OK;
+        });
     }
     STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** palette) override {
         if (palette) *palette = nullptr;
@@ -305,8 +326,10 @@ public:
     }
     STDMETHODIMP OnMnemonic(MSG*) override { return S_OK; }
     STDMETHODIMP OnAmbientPropertyChange(DISPID id) override {
-        derived().on_ambient_changed(id);
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            derived().on_ambient_changed(id);
+            return S_OK;
+        });
     }
     STDMETHODIMP FreezeEvents(BOOL freeze) override {
         if (freeze) ++frozen_;
@@ -318,43 +341,55 @@ public:
     STDMETHODIMP GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
     STDMETHODIMP IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
     STDMETHODIMP Load(IStream* stream) override {
-        if (!stream) return E_POINTER;
-        return loaded(derived().load_stream(stream));
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!stream) return E_POINTER;
+            return loaded(derived().load_stream(stream));
+        });
     }
     STDMETHODIMP Save(IStream* stream, BOOL clear_dirty) override {
-        if (!stream) return E_POINTER;
-        HRESULT hr = derived().save_stream(stream);
-        if (SUCCEEDED(hr) && clear_dirty) dirty_ = false;
-        return hr;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!stream) return E_POINTER;
+            HRESULT hr = derived().save_stream(stream);
+            if (SUCCEEDED(hr) && clear_dirty) dirty_ = false;
+            return hr;
+        });
     }
     STDMETHODIMP GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
     STDMETHODIMP InitNew() override {
-        DefaultsExchange defaults;
-        derived().exchange_properties(defaults);
-        return loaded(defaults.status());
+        return kit::com::guarded([&]() -> HRESULT {
+            DefaultsExchange defaults;
+            derived().exchange_properties(defaults);
+            return loaded(defaults.status());
+        });
     }
     STDMETHODIMP Load(IPropertyBag* bag, IErrorLog* log) override {
-        if (!bag) return E_POINTER;
-        BagExchange exchange(bag, log, PropertyExchange::Mode::Load);
-        derived().exchange_properties(exchange);
-        return loaded(exchange.status());
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!bag) return E_POINTER;
+            BagExchange exchange(bag, log, PropertyExchange::Mode::Load);
+            derived().exchange_properties(exchange);
+            return loaded(exchange.status());
+        });
     }
     STDMETHODIMP Save(IPropertyBag* bag, BOOL clear_dirty, BOOL) override {
-        if (!bag) return E_POINTER;
-        BagExchange exchange(bag, nullptr, PropertyExchange::Mode::Save);
-        derived().exchange_properties(exchange);
-        if (SUCCEEDED(exchange.status()) && clear_dirty) dirty_ = false;
-        return exchange.status();
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!bag) return E_POINTER;
+            BagExchange exchange(bag, nullptr, PropertyExchange::Mode::Save);
+            derived().exchange_properties(exchange);
+            if (SUCCEEDED(exchange.status()) && clear_dirty) dirty_ = false;
+            return exchange.status();
+        });
     }
 
     // ---- IProvideClassInfo, IProvideClassInfo2
     STDMETHODIMP GetClassInfo(ITypeInfo** info) override {
-        if (!info) return E_POINTER;
-        *info = nullptr;
-        kit::com::ComPtr<ITypeInfo> coclass = kit::com::module_type_info(Derived::class_id());
-        if (!coclass) return TYPE_E_ELEMENTNOTFOUND;
-        *info = coclass.detach();
-        return S_OK;
+        return kit::com::guarded([&]() -> HRESULT {
+            if (!info) return E_POINTER;
+            *info = nullptr;
+            kit::com::ComPtr<ITypeInfo> coclass = kit::com::module_type_info(Derived::class_id());
+            if (!coclass) return TYPE_E_ELEMENTNOTFOUND;
+            *info = coclass.detach();
+            return S_OK;
+        });
     }
     STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override {
         if (!guid) return E_POINTER;

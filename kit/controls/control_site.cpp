@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/com/bstr.h"
+#include "kit/com/guard.h"
 #include "kit/com/late_call.h"
 #include "kit/controls/control_container.h"
 #include "kit/controls/ole_units.h"
@@ -242,40 +243,48 @@ STDMETHODIMP CControlSite::OnInPlaceActivate() {
 }
 
 STDMETHODIMP CControlSite::OnInPlaceActivateEx(BOOL* no_redraw, DWORD flags) {
-    if (!container_) return E_UNEXPECTED;
-    if (no_redraw) *no_redraw = FALSE;
-    in_place_active_ = true;
-    windowless_ = (flags & ACTIVATE_WINDOWLESS) != 0;
-    if (windowless_) {
-        if (FAILED(object_->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless_object_.put_void()))) {
-            in_place_active_ = windowless_ = false;
-            return E_NOINTERFACE;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!container_) return E_UNEXPECTED;
+        if (no_redraw) *no_redraw = FALSE;
+        in_place_active_ = true;
+        windowless_ = (flags & ACTIVATE_WINDOWLESS) != 0;
+        if (windowless_) {
+            if (FAILED(object_->QueryInterface(IID_IOleInPlaceObjectWindowless, windowless_object_.put_void()))) {
+                in_place_active_ = windowless_ = false;
+                return E_NOINTERFACE;
+            }
         }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::OnInPlaceDeactivate() {
-    in_place_active_ = false;
-    ui_active_ = false;
-    if (windowless_) invalidate_area(rect_);
-    windowless_ = false;
-    windowless_object_ = nullptr;
-    if (container_) container_->site_deactivated(this);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        in_place_active_ = false;
+        ui_active_ = false;
+        if (windowless_) invalidate_area(rect_);
+        windowless_ = false;
+        windowless_object_ = nullptr;
+        if (container_) container_->site_deactivated(this);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::OnUIActivate() {
-    if (!container_) return E_UNEXPECTED;
-    ui_active_ = true;
-    container_->site_ui_activated(this);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!container_) return E_UNEXPECTED;
+        ui_active_ = true;
+        container_->site_ui_activated(this);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::OnUIDeactivate(BOOL) {
-    ui_active_ = false;
-    if (container_) container_->site_ui_deactivated(this);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        ui_active_ = false;
+        if (container_) container_->site_ui_deactivated(this);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
@@ -296,14 +305,18 @@ STDMETHODIMP CControlSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlac
 }
 
 STDMETHODIMP CControlSite::DeactivateAndUndo() {
-    if (in_place_) in_place_->UIDeactivate();
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (in_place_) in_place_->UIDeactivate();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::OnPosRectChange(LPCRECT rect) {
-    if (!rect) return E_POINTER;
-    move(*rect);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!rect) return E_POINTER;
+        move(*rect);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::CanWindowlessActivate() {
@@ -313,9 +326,11 @@ STDMETHODIMP CControlSite::CanWindowlessActivate() {
 STDMETHODIMP CControlSite::GetCapture() { return container_ && container_->capture() == this ? S_OK : S_FALSE; }
 
 STDMETHODIMP CControlSite::SetCapture(BOOL capture) {
-    if (!container_ || !windowless_) return E_UNEXPECTED;
-    container_->set_capture(this, capture != FALSE);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!container_ || !windowless_) return E_UNEXPECTED;
+        container_->set_capture(this, capture != FALSE);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::GetFocus() {
@@ -323,9 +338,11 @@ STDMETHODIMP CControlSite::GetFocus() {
 }
 
 STDMETHODIMP CControlSite::SetFocus(BOOL focus) {
-    if (!container_ || !windowless_) return E_UNEXPECTED;
-    container_->set_windowless_focus(this, focus != FALSE);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!container_ || !windowless_) return E_UNEXPECTED;
+        container_->set_windowless_focus(this, focus != FALSE);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CControlSite::GetDC(LPCRECT rect, DWORD, HDC* dc) {
@@ -365,10 +382,12 @@ STDMETHODIMP CControlSite::ScrollRect(INT, INT, LPCRECT, LPCRECT) { return Inval
 STDMETHODIMP CControlSite::AdjustRect(LPRECT rect) { return rect ? S_OK : E_POINTER; }
 
 STDMETHODIMP CControlSite::OnDefWindowMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
-    if (!result) return E_POINTER;
-    if (!container_) return E_UNEXPECTED;
-    *result = DefWindowProcW(container_->window(), message, wparam, lparam);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!result) return E_POINTER;
+        if (!container_) return E_UNEXPECTED;
+        *result = DefWindowProcW(container_->window(), message, wparam, lparam);
+        return S_OK;
+    });
 }
 
 // ---- IOleControlSite
@@ -381,31 +400,37 @@ STDMETHODIMP CControlSite::GetExtendedControl(IDispatch** extended) {
 }
 
 STDMETHODIMP CControlSite::TransformCoords(POINTL* himetric, POINTF* container, DWORD flags) {
-    if (!himetric || !container) return E_POINTER;
-    if (!container_) return E_UNEXPECTED;
-    if (flags & XFORMCOORDS_HIMETRICTOCONTAINER) {
-        container->x = static_cast<float>(
-            container_->pixels_to_units(himetric_to_pixels(himetric->x, screen_dpi_x()), true));
-        container->y = static_cast<float>(
-            container_->pixels_to_units(himetric_to_pixels(himetric->y, screen_dpi_y()), false));
-        return S_OK;
-    }
-    if (flags & XFORMCOORDS_CONTAINERTOHIMETRIC) {
-        himetric->x = pixels_to_himetric(container_->units_to_pixels(container->x, true), screen_dpi_x());
-        himetric->y = pixels_to_himetric(container_->units_to_pixels(container->y, false), screen_dpi_y());
-        return S_OK;
-    }
-    return E_INVALIDARG;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!himetric || !container) return E_POINTER;
+        if (!container_) return E_UNEXPECTED;
+        if (flags & XFORMCOORDS_HIMETRICTOCONTAINER) {
+            container->x = static_cast<float>(
+                container_->pixels_to_units(himetric_to_pixels(himetric->x, screen_dpi_x()), true));
+            container->y = static_cast<float>(
+                container_->pixels_to_units(himetric_to_pixels(himetric->y, screen_dpi_y()), false));
+            return S_OK;
+        }
+        if (flags & XFORMCOORDS_CONTAINERTOHIMETRIC) {
+            himetric->x = pixels_to_himetric(container_->units_to_pixels(container->x, true), screen_dpi_x());
+            himetric->y = pixels_to_himetric(container_->units_to_pixels(container->y, false), screen_dpi_y());
+            return S_OK;
+        }
+        return E_INVALIDARG;
+    });
 }
 
 STDMETHODIMP CControlSite::TranslateAccelerator(MSG* message, DWORD) {
-    if (!message) return E_POINTER;
-    return container_ && container_->dialog_key(*message) ? S_OK : S_FALSE;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!message) return E_POINTER;
+        return container_ && container_->dialog_key(*message) ? S_OK : S_FALSE;
+    });
 }
 
 STDMETHODIMP CControlSite::OnFocus(BOOL focus) {
-    if (container_) container_->site_focus(this, focus != FALSE);
-    return S_OK;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (container_) container_->site_focus(this, focus != FALSE);
+        return S_OK;
+    });
 }
 
 // ---- Ambient properties
@@ -422,48 +447,52 @@ STDMETHODIMP CControlSite::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 }
 
 STDMETHODIMP CControlSite::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (!names || !ids) return E_POINTER;
-    HRESULT hr = S_OK;
-    for (UINT i = 0; i < count; ++i) {
-        ids[i] = DISPID_UNKNOWN;
-        if (i == 0) {
-            for (const auto& a : kAmbientNames)
-                if (lstrcmpiW(a.name, names[0]) == 0) ids[0] = a.id;
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        if (!names || !ids) return E_POINTER;
+        HRESULT hr = S_OK;
+        for (UINT i = 0; i < count; ++i) {
+            ids[i] = DISPID_UNKNOWN;
+            if (i == 0) {
+                for (const auto& a : kAmbientNames)
+                    if (lstrcmpiW(a.name, names[0]) == 0) ids[0] = a.id;
+            }
+            if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
         }
-        if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
-    }
-    return hr;
+        return hr;
+    });
 }
 
 STDMETHODIMP CControlSite::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                   UINT*) {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
-    if (!container_) return E_UNEXPECTED;
-    const AmbientProperties& a = container_->ambient();
-    Variant value;
-    switch (id) {
-        case DISPID_AMBIENT_USERMODE: value = Variant(a.user_mode); break;
-        case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<long>(a.back_colour)); break;
-        case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<long>(a.fore_colour)); break;
-        case DISPID_AMBIENT_FONT:
-            if (!a.font) return DISP_E_MEMBERNOTFOUND;
-            value = Variant(static_cast<IDispatch*>(a.font.get()));
-            break;
-        case DISPID_AMBIENT_LOCALEID: value = Variant(static_cast<long>(a.locale)); break;
-        case DISPID_AMBIENT_DISPLAYNAME: value = Variant(name_); break;
-        case DISPID_AMBIENT_MESSAGEREFLECT:
-        case DISPID_AMBIENT_SHOWGRABHANDLES:
-        case DISPID_AMBIENT_SHOWHATCHING: value = Variant(false); break;
-        case DISPID_AMBIENT_SUPPORTSMNEMONICS: value = Variant(a.support_mnemonics); break;
-        case DISPID_AMBIENT_UIDEAD: value = Variant(a.ui_dead); break;
-        case DISPID_AMBIENT_AUTOCLIP: value = Variant(true); break;
-        case DISPID_AMBIENT_APPEARANCE: value = Variant(a.appearance); break;
-        default: return DISP_E_MEMBERNOTFOUND;
-    }
-    if (!result) return S_OK;
-    return value.detach_to(result);
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+        if (!container_) return E_UNEXPECTED;
+        const AmbientProperties& a = container_->ambient();
+        Variant value;
+        switch (id) {
+            case DISPID_AMBIENT_USERMODE: value = Variant(a.user_mode); break;
+            case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<long>(a.back_colour)); break;
+            case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<long>(a.fore_colour)); break;
+            case DISPID_AMBIENT_FONT:
+                if (!a.font) return DISP_E_MEMBERNOTFOUND;
+                value = Variant(static_cast<IDispatch*>(a.font.get()));
+                break;
+            case DISPID_AMBIENT_LOCALEID: value = Variant(static_cast<long>(a.locale)); break;
+            case DISPID_AMBIENT_DISPLAYNAME: value = Variant(name_); break;
+            case DISPID_AMBIENT_MESSAGEREFLECT:
+            case DISPID_AMBIENT_SHOWGRABHANDLES:
+            case DISPID_AMBIENT_SHOWHATCHING: value = Variant(false); break;
+            case DISPID_AMBIENT_SUPPORTSMNEMONICS: value = Variant(a.support_mnemonics); break;
+            case DISPID_AMBIENT_UIDEAD: value = Variant(a.ui_dead); break;
+            case DISPID_AMBIENT_AUTOCLIP: value = Variant(true); break;
+            case DISPID_AMBIENT_APPEARANCE: value = Variant(a.appearance); break;
+            default: return DISP_E_MEMBERNOTFOUND;
+        }
+        if (!result) return S_OK;
+        return value.detach_to(result);
+    });
 }
 
 }  // namespace kit::controls

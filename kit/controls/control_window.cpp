@@ -15,7 +15,12 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     auto* handler = reinterpret_cast<ControlWindowHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!handler) return DefWindowProcW(window, message, wparam, lparam);
     if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    return handler->control_window_message(window, message, wparam, lparam);
+    // No exception may cross the system's frames: a failing message gets the default.
+    try {
+        return handler->control_window_message(window, message, wparam, lparam);
+    } catch (...) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
 }
 
 // Registered on first use and removed when the module unloads, so a later load of the

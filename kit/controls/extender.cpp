@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include "kit/com/bstr.h"
+#include "kit/com/guard.h"
 #include "kit/com/late_bound.h"
 #include "kit/com/variant.h"
 #include "kit/controls/control_site.h"
@@ -57,40 +58,44 @@ STDMETHODIMP CExtender::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
 }
 
 STDMETHODIMP CExtender::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (!names || !ids || count == 0) return E_INVALIDARG;
-    if (!site_) return CO_E_OBJNOTCONNECTED;
-    if (const ExtenderMember* m = member_named(names[0])) {
-        ids[0] = m->id;
-        for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-        return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-    }
-    IDispatch* control = site_->control();
-    if (!control) return DISP_E_UNKNOWNNAME;
-    return control->GetIDsOfNames(riid, names, count, locale, ids);
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        if (!names || !ids || count == 0) return E_INVALIDARG;
+        if (!site_) return CO_E_OBJNOTCONNECTED;
+        if (const ExtenderMember* m = member_named(names[0])) {
+            ids[0] = m->id;
+            for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+            return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+        }
+        IDispatch* control = site_->control();
+        if (!control) return DISP_E_UNKNOWNNAME;
+        return control->GetIDsOfNames(riid, names, count, locale, ids);
+    });
 }
 
 STDMETHODIMP CExtender::Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO* excep, UINT* arg_err) {
-    if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-    if (!site_) return CO_E_OBJNOTCONNECTED;
-    const ExtenderMember* m = member_of(id);
-    if (!m) {
-        IDispatch* control = site_->control();
-        if (!control) return DISP_E_MEMBERNOTFOUND;
-        return control->Invoke(id, riid, locale, flags, params, result, excep, arg_err);
-    }
-    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-        if (!m->writable) return DISP_E_MEMBERNOTFOUND;
-        const VARIANT* value = put_value(params);
-        if (!value) return DISP_E_PARAMNOTOPTIONAL;
-        Variant direct;
-        if (FAILED(VariantCopyInd(direct.put(), const_cast<VARIANT*>(value)))) return DISP_E_TYPEMISMATCH;
-        return put(id, direct.get());
-    }
-    if (!(flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) return DISP_E_MEMBERNOTFOUND;
-    if (params && params->cArgs > 0) return DISP_E_BADPARAMCOUNT;
-    return get(id, result);
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        if (!site_) return CO_E_OBJNOTCONNECTED;
+        const ExtenderMember* m = member_of(id);
+        if (!m) {
+            IDispatch* control = site_->control();
+            if (!control) return DISP_E_MEMBERNOTFOUND;
+            return control->Invoke(id, riid, locale, flags, params, result, excep, arg_err);
+        }
+        if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+            if (!m->writable) return DISP_E_MEMBERNOTFOUND;
+            const VARIANT* value = put_value(params);
+            if (!value) return DISP_E_PARAMNOTOPTIONAL;
+            Variant direct;
+            if (FAILED(VariantCopyInd(direct.put(), const_cast<VARIANT*>(value)))) return DISP_E_TYPEMISMATCH;
+            return put(id, direct.get());
+        }
+        if (!(flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) return DISP_E_MEMBERNOTFOUND;
+        if (params && params->cArgs > 0) return DISP_E_BADPARAMCOUNT;
+        return get(id, result);
+    });
 }
 
 HRESULT CExtender::get(DISPID id, VARIANT* result) {
