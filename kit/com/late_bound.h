@@ -132,7 +132,9 @@ private:
 class DispatchCall {
 public:
     DispatchCall(const MemberInfo& member, WORD flags, const DISPPARAMS* params)
-        : member_(member), put_((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+        : member_(member),
+          put_((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0),
+          put_ref_((flags & DISPATCH_PROPERTYPUTREF) != 0 && (flags & DISPATCH_PROPERTYPUT) == 0) {
         if (!params) return;
         const UINT named = params->cNamedArgs;
         const UINT positional = params->cArgs - named;
@@ -157,6 +159,8 @@ public:
     const MemberInfo& member() const noexcept { return member_; }
     bool is(const wchar_t* name) const { return member_.name == name; }
     bool is_put() const noexcept { return put_; }
+    // A put by reference (VB's Set), as opposed to a put of a value; both are puts.
+    bool is_put_ref() const noexcept { return put_ref_; }
 
     // The value of a put; null for a get or a method.
     const VARIANT* value() const { return value_ ? &value_->get() : nullptr; }
@@ -208,6 +212,7 @@ private:
 
     const MemberInfo& member_;
     bool put_;
+    bool put_ref_;
     std::vector<std::optional<Variant>> args_;
     std::optional<Variant> value_;
 };

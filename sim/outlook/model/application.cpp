@@ -150,6 +150,15 @@ CWindow* CApplication::active_window() const {
     return active_inspector();
 }
 
+std::vector<CWindow*> CApplication::open_windows() const {
+    std::vector<CWindow*> windows;
+    if (explorers_)
+        for (const auto& e : explorers_->open()) windows.push_back(e.get());
+    if (inspectors_)
+        for (const auto& i : inspectors_->open()) windows.push_back(i.get());
+    return windows;
+}
+
 void CApplication::window_closed(CWindow& window) {
     activation_order_.erase(std::remove(activation_order_.begin(), activation_order_.end(), &window),
                             activation_order_.end());

@@ -122,6 +122,8 @@ public:
     CExplorer* active_explorer() const;
     CInspector* active_inspector() const;
     CWindow* active_window() const;
+    // The open explorers, then the open inspectors.
+    std::vector<CWindow*> open_windows() const;
     // Told by a window when it has closed.
     void window_closed(CWindow& window);
     // Closes every inspector (item Close, then Inspector.Close), then every explorer.

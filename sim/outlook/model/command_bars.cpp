@@ -1,5 +1,7 @@
 #include "sim/outlook/model/command_bars.h"
 
+#include <olectl.h>
+
 #include <algorithm>
 
 #include "OutlookSim.h"
@@ -51,13 +53,37 @@ std::function<bool(const CCommandBarControl&)> control_criteria(const DispatchCa
     };
 }
 
-CCommandBarControl* find_in(const CCommandBarControls& controls, const std::function<bool(const CCommandBarControl&)>& match) {
+using Match = std::function<bool(const CCommandBarControl&)>;
+
+// Every control of `controls` and of their popups that `match` accepts, until `limit`.
+void collect_in(const CCommandBarControls& controls, const Match& match, std::vector<CCommandBarControl*>& found,
+                size_t limit) {
     for (const auto& c : controls.items()) {
-        if (match(*c)) return c.get();
-        if (CCommandBar* sub = c->popup_bar())
-            if (CCommandBarControl* found = find_in(sub->controls(), match)) return found;
+        if (found.size() >= limit) return;
+        if (match(*c)) found.push_back(c.get());
+        if (CCommandBar* sub = c->popup_bar()) collect_in(sub->controls(), match, found, limit);
     }
-    return nullptr;
+}
+
+CCommandBarControl* find_in(const CCommandBarControls& controls, const Match& match) {
+    std::vector<CCommandBarControl*> found;
+    collect_in(controls, match, found, 1);
+    return found.empty() ? nullptr : found.front();
+}
+
+// The positions a bar may be given: left, top, right, bottom, floating.
+bool placeable_position(long position) { return position >= 0 && position <= 4; }
+// msoBarRowLast is -1, msoBarRowFirst 0; other rows count up from there.
+bool valid_row_index(long row) { return row >= -1; }
+
+HRESULT put_picture(DispatchCall& call, ComPtr<IDispatch>& slot, ControlState::Assignment& how) {
+    // Only a picture object will do: a number (a picture's Handle), a text or another
+    // object is refused.
+    ComPtr<IDispatch> value = call.value_object();
+    if (!value || !value.try_query<IPictureDisp>()) return DISP_E_TYPEMISMATCH;
+    slot = std::move(value);
+    how = call.is_put_ref() ? ControlState::Assignment::PutRef : ControlState::Assignment::Put;
+    return S_OK;
 }
 
 }  // namespace
@@ -87,10 +113,16 @@ void CCommandBars::remove(CCommandBar& bar) {
     changed();
 }
 
-CCommandBarControl* CCommandBars::find_control(const std::function<bool(const CCommandBarControl&)>& match) const {
+CCommandBarControl* CCommandBars::find_control(const Match& match) const {
     for (const auto& b : bars_)
         if (CCommandBarControl* found = find_in(b->controls(), match)) return found;
     return nullptr;
+}
+
+std::vector<CCommandBarControl*> CCommandBars::find_controls(const Match& match) const {
+    std::vector<CCommandBarControl*> found;
+    for (const auto& b : bars_) collect_in(b->controls(), match, found, static_cast<size_t>(-1));
+    return found;
 }
 
 void CCommandBars::changed() {
@@ -122,7 +154,8 @@ HRESULT CCommandBars::member(DispatchCall& call, Variant& result) {
         state.temporary = call.flag(3).value_or(false);
         if (call.flag(2).value_or(false)) state.type = 1;
         if (state.position == kBarPopup) state.type = 2;
-        if (state.position < 0 || state.position > 6) return fail(kInvalidCall, L"Invalid bar position");
+        if (!placeable_position(state.position) && state.position != kBarPopup)
+            return fail(kInvalidCall, L"Invalid bar position");
         if (find(state.name)) return fail(kInvalidCall, L"A command bar of that name exists");
         auto bar = add_bar(std::move(state));
         result = object_variant(bar->dispatch());
@@ -180,8 +213,15 @@ HRESULT CCommandBar::member(DispatchCall& call, Variant& result) {
     } else if (call.is(L"Controls")) {
         result = object_variant(controls_->dispatch());
     } else if (call.is(L"Position")) {
-        if (put) hr = put_long(call, state_.position);
-        else result = Variant(state_.position);
+        if (put) {
+            long position = 0;
+            if (FAILED(hr = put_long(call, position))) return hr;
+            if (state_.position == kBarPopup || !placeable_position(position))
+                return fail(kInvalidCall, L"The bar cannot take that position");
+            state_.position = position;
+        } else {
+            result = Variant(state_.position);
+        }
     } else if (call.is(L"Left")) {
         if (put) hr = put_long(call, state_.left);
         else result = Variant(state_.left);
@@ -189,8 +229,14 @@ HRESULT CCommandBar::member(DispatchCall& call, Variant& result) {
         if (put) hr = put_long(call, state_.top);
         else result = Variant(state_.top);
     } else if (call.is(L"RowIndex")) {
-        if (put) hr = put_long(call, state_.row_index);
-        else result = Variant(state_.row_index);
+        if (put) {
+            long row = 0;
+            if (FAILED(hr = put_long(call, row))) return hr;
+            if (!valid_row_index(row)) return fail(kInvalidCall, L"The bar cannot take that row");
+            state_.row_index = row;
+        } else {
+            result = Variant(state_.row_index);
+        }
     } else if (call.is(L"Visible")) {
         if (put) hr = put_flag(call, state_.visible);
         else result = Variant(state_.visible);
@@ -310,16 +356,29 @@ ComPtr<IDispatch> CCommandBarControl::parent() {
 bool CCommandBarControl::click() {
     ComPtr<CCommandBarControl> keep(this);
     if (CWindow* window = root_->window()) app().activate(*window);
+    // This control first, then the others of its Tag, each held while the events run.
+    std::vector<ComPtr<CCommandBarControl>> targets{keep};
+    if (!state_.tag.empty()) {
+        const std::wstring tag = state_.tag;
+        auto same_tag = [&](const CCommandBarControl& c) { return &c != this && !c.deleted() && c.state().tag == tag; };
+        for (CWindow* window : app().open_windows())
+            for (CCommandBarControl* c : window->command_bars().find_controls(same_tag)) targets.emplace_back(c);
+    }
     VARIANT_BOOL cancel = VARIANT_FALSE;
+    for (const auto& target : targets)
+        if (!target->deleted()) target->fire_click(dispatch(), cancel);
+    return cancel != VARIANT_FALSE;
+}
+
+void CCommandBarControl::fire_click(IDispatch* ctrl, VARIANT_BOOL& cancel) {
     VARIANT args[2];
     VariantInit(&args[0]);
     VariantInit(&args[1]);
     V_VT(&args[0]) = VT_DISPATCH;
-    V_DISPATCH(&args[0]) = dispatch();
+    V_DISPATCH(&args[0]) = ctrl;
     V_VT(&args[1]) = VT_BYREF | VT_BOOL;
     V_BOOLREF(&args[1]) = &cancel;
     click_events_->fire_raw(1, args, 2);
-    return cancel != VARIANT_FALSE;
 }
 
 void CCommandBarControl::mark_deleted() {
@@ -401,12 +460,12 @@ HRESULT CCommandBarControl::button_member(DispatchCall& call, Variant& result) {
         if (put) hr = put_long(call, state_.button_state);
         else result = Variant(state_.button_state);
     } else if (call.is(L"Picture") || call.is(L"Mask")) {
-        ComPtr<IDispatch>& slot = call.is(L"Picture") ? state_.picture : state_.mask;
+        const bool picture = call.is(L"Picture");
+        ComPtr<IDispatch>& slot = picture ? state_.picture : state_.mask;
         if (put) {
-            auto picture = call.value_object();
-            if (!picture) return fail(E_INVALIDARG, L"A picture object is needed");
-            slot = picture;
-            if (call.is(L"Picture")) state_.pasted_face.reset();
+            if (FAILED(hr = put_picture(call, slot, picture ? state_.picture_assignment : state_.mask_assignment)))
+                return hr;
+            if (picture) state_.pasted_face.reset();
         } else {
             if (!slot) return fail(E_FAIL, L"The button has no picture");
             result = object_variant(slot.get());
@@ -417,6 +476,7 @@ HRESULT CCommandBarControl::button_member(DispatchCall& call, Variant& result) {
         state_.pasted_face = std::move(pasted);
         state_.picture.reset();
         state_.mask.reset();
+        state_.picture_assignment = state_.mask_assignment = ControlState::Assignment::None;
     } else {
         return DISP_E_MEMBERNOTFOUND;
     }

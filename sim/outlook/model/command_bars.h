@@ -45,9 +45,13 @@ struct ControlState {
     long style = 0;  // 0 automatic, 1 icon, 2 caption, 3 icon and caption
     long face_id = 0;
     long button_state = 0;
-    // The face is the one set last: Picture (with Mask) or what PasteFace took.
+    // The face is the one set last: Picture (with Mask) or what PasteFace took. How each
+    // picture was set is kept: a put of the value or a put by reference (VB's Set).
     ComPtr<IDispatch> picture;
     ComPtr<IDispatch> mask;
+    enum class Assignment { None, Put, PutRef };
+    Assignment picture_assignment = Assignment::None;
+    Assignment mask_assignment = Assignment::None;
     std::optional<PastedFace> pasted_face;
 };
 
@@ -76,6 +80,8 @@ public:
     void remove(CCommandBar& bar);
     // The first control, on any bar and in any popup, that `match` accepts.
     CCommandBarControl* find_control(const std::function<bool(const CCommandBarControl&)>& match) const;
+    // Every such control, in that order.
+    std::vector<CCommandBarControl*> find_controls(const std::function<bool(const CCommandBarControl&)>& match) const;
     // Tells the host that something it draws changed.
     void changed();
     // The window closed: every bar and control is gone.
@@ -156,10 +162,14 @@ public:
     // The popup's own bar; null for other controls.
     CCommandBar* popup_bar() const noexcept { return popup_bar_.get(); }
     CCommandBarControls* holder() const noexcept { return holder_; }
-    // A user's click: Click(Ctrl, CancelDefault = False) to every sink; returns the
-    // CancelDefault the sinks left. The window is activated first.
+    // A user's click, as Office raises it: Click(Ctrl, CancelDefault = False) to the sinks
+    // of this control and of every other control with the same (non-empty) Tag, on any bar
+    // of any window, with Ctrl the clicked control and one CancelDefault shared by all;
+    // returns the CancelDefault the sinks left. The window is activated first.
     bool click();
     void mark_deleted();
+    // Click(Ctrl, CancelDefault) to this control's own sinks.
+    void fire_click(IDispatch* ctrl, VARIANT_BOOL& cancel);
 
 protected:
     HRESULT member(DispatchCall& call, Variant& result) override;

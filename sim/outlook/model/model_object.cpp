@@ -3,7 +3,9 @@
 #include "kit/com/dispatch.h"
 #include "kit/com/enumerator.h"
 #include "kit/com/error_info.h"
+#include "kit/com/bstr.h"
 #include "sim/outlook/model/application.h"
+#include "sim/outlook/model/version_table.h"
 
 namespace sim::outlook {
 
@@ -25,6 +27,29 @@ STDMETHODIMP ModelObject::GetClassInfo(ITypeInfo** info) {
     return S_OK;
 }
 
+STDMETHODIMP ModelObject::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+    HRESULT hr = LateBoundDispatch::GetIDsOfNames(riid, names, count, lcid, ids);
+    if (FAILED(hr) || count == 0) return hr;
+    const kit::com::MemberInfo* member = shape().member(ids[0]);
+    if (member && !version_offers_member(app_->major_version(), shape().type_name(), member->name)) {
+        for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+        return DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+}
+
+STDMETHODIMP ModelEventSource::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (auto info = kit::com::module_type_info(iid)) {
+        kit::com::Bstr name;
+        if (SUCCEEDED(info->GetDocumentation(MEMBERID_NIL, name.put(), nullptr, nullptr, nullptr)) &&
+            !version_offers_events(app().major_version(), name.str()))
+            return CONNECT_E_NOCONNECTION;
+    }
+    return ConnectionPointContainer::FindConnectionPoint(iid, out);
+}
+
 HRESULT ModelObject::query_extra(REFIID riid, void** ppv) {
     if (IsEqualIID(riid, shape().iid())) {
         return kit::com::hand_out(dispatch(), ppv);
@@ -40,6 +65,7 @@ ComPtr<IDispatch> ModelObject::parent() { return ComPtr<IDispatch>(app_->dispatc
 
 HRESULT ModelObject::invoke(DispatchCall& call, Variant& result) {
     const std::wstring& name = call.member().name;
+    if (!version_offers_member(app_->major_version(), shape().type_name(), name)) return DISP_E_MEMBERNOTFOUND;
     if (HRESULT hr = app_->injected_fault(shape().type_name(), name); FAILED(hr))
         return fail(hr, shape().type_name() + L"." + name + L" failed (injected)");
     if (HRESULT hr = check(name); FAILED(hr)) return fail(hr, shape().type_name() + L"." + name + L": the object is gone");

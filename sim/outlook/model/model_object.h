@@ -44,6 +44,8 @@ public:
     STDMETHODIMP_(ULONG) Release() override = 0;
 
     STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
+    // Names of members the host's Outlook version does not have are unknown.
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
 
     // ObjectRoot's hook: the dispinterface's own IID answers with IDispatch.
     HRESULT query_extra(REFIID riid, void** ppv);
@@ -76,12 +78,15 @@ private:
     const CLSID* coclass_;
 };
 
-// A model object that raises events through connection points.
+// A model object that raises events through connection points. An event interface the
+// host's Outlook version does not have has no connection point.
 class ModelEventSource : public ModelObject, public kit::com::ConnectionPointContainer {
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override = 0;
     STDMETHODIMP_(ULONG) AddRef() override = 0;
     STDMETHODIMP_(ULONG) Release() override = 0;
+
+    STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
 
 protected:
     using ModelObject::ModelObject;

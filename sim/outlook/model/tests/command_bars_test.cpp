@@ -1,7 +1,10 @@
 // Command bars of a window as the toolbar code builds, finds, clicks and removes them.
+#include <olectl.h>
+
 #include <gtest/gtest.h>
 
 #include "OutlookSim.h"
+#include "kit/com/bstr.h"
 #include "sim/outlook/model/tests/dib_bytes.h"
 #include "sim/outlook/model/tests/model_fixture.h"
 
@@ -12,6 +15,21 @@ using sim::outlook::kObjectGone;
 namespace {
 
 const DISPID kClick = 1;
+const HRESULT kInvalidCall = static_cast<HRESULT>(0x800A0005);
+
+// A picture object, as the toolbar code makes them from its bitmaps.
+Variant picture() {
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof(desc);
+    desc.picType = PICTYPE_BITMAP;
+    desc.bmp.hbitmap = bitmap;
+    ComPtr<IDispatch> made;
+    if (FAILED(OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, made.put_void()))) DeleteObject(bitmap);
+    return Variant(made.get());
+}
 
 class CommandBars : public OutlookTest {
 protected:
@@ -145,7 +163,7 @@ TEST_F(CommandBars, PasteFaceKeepsTheClipboardsFaceAndMaskUntilAPictureReplacesT
     ASSERT_TRUE(put_on_clipboard({{CF_DIB, face_dib(2, 2, face)},
                                   {face_format(), face_dib(2, 2, face)},
                                   {mask_format(), mask_dib(2, 2, {true, false, false, true})}}));
-    button.put(L"Picture", Variant(bars.get()));
+    button.put(L"Picture", picture());
     ASSERT_EQ(S_OK, button.call(L"PasteFace", DISPATCH_METHOD).hr);
     ASSERT_TRUE(state.pasted_face);
     EXPECT_EQ(face, state.pasted_face->face.pixels);
@@ -159,8 +177,126 @@ TEST_F(CommandBars, PasteFaceKeepsTheClipboardsFaceAndMaskUntilAPictureReplacesT
     EXPECT_EQ(std::vector<std::uint32_t>{0x123456}, state.pasted_face->face.pixels);
     EXPECT_FALSE(state.pasted_face->mask);
 
-    button.put(L"Picture", Variant(bars.get()));
+    button.put(L"Picture", picture());
     EXPECT_FALSE(state.pasted_face) << "a picture set afterwards is the face";
+}
+
+TEST_F(CommandBars, AClickReachesEveryButtonOfTheSameTagInEveryWindow) {
+    auto second = driver().open_explorer(FolderRole::Contacts);
+    Late second_bars = Late(second->dispatch()).get(L"CommandBars");
+    Late here = add_control(add_bar(L"Tolvo Toolbar for Outlook", 1), 1);
+    Late there = second_bars.method(L"Add", {Variant(L"Tolvo Toolbar for Outlook"), Variant(1L), missing(), Variant(true)})
+                     .get(L"Controls")
+                     .method(L"Add", {Variant(1L), missing(), missing(), missing(), Variant(true)});
+    Late other = add_control(add_bar(L"Other", 1), 1);
+    here.put(L"Tag", Variant(L"tolvo_tbb_error_button"));
+    there.put(L"Tag", Variant(L"tolvo_tbb_error_button"));
+    other.put(L"Tag", Variant(L"tolvo_tbb_other"));
+    Advised here_events(here.get(), DIID__CommandBarButtonEvents), there_events(there.get(), DIID__CommandBarButtonEvents),
+        other_events(other.get(), DIID__CommandBarButtonEvents);
+    there_events.sink().cancel = true;
+
+    auto* clicked = driver().find_control(*explorer, L"tolvo_tbb_error_button");
+    ASSERT_NE(nullptr, clicked);
+    EXPECT_TRUE(driver().click(*clicked)) << "one CancelDefault, shared by the sinks of the tag";
+    ASSERT_EQ(1u, here_events.sink().count(kClick));
+    ASSERT_EQ(1u, there_events.sink().count(kClick));
+    EXPECT_EQ(0u, other_events.sink().count(kClick));
+    EXPECT_TRUE(same_object(here.get(), V_DISPATCH(&there_events.sink().received[0].args.at(0).get())))
+        << "Ctrl is the control that was clicked";
+
+    there.method(L"Delete");
+    EXPECT_FALSE(driver().click(*clicked)) << "a deleted control of the tag hears nothing";
+    EXPECT_EQ(2u, here_events.sink().count(kClick));
+    EXPECT_EQ(1u, there_events.sink().count(kClick));
+}
+
+TEST_F(CommandBars, PictureAndMaskTakeOnlyPictureObjectsAndKeepHowTheyWereSet) {
+    Late button = add_control(add_bar(L"Tolvo Toolbar for Outlook", 1), 1);
+    button.put(L"Tag", Variant(L"tolvo_tbb_face"));
+    const auto& state = driver().find_control(*explorer, L"tolvo_tbb_face")->state();
+    using Assignment = sim::outlook::ControlState::Assignment;
+    for (const wchar_t* member : {L"Picture", L"Mask"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(member)));
+        // A picture's Handle, a text or an object that is no picture are refused.
+        for (Variant refused : {Variant(1234L), Variant(L"face.bmp"), Variant(bars.get())}) {
+            EXPECT_EQ(DISP_E_TYPEMISMATCH, button.call(member, DISPATCH_PROPERTYPUT, {refused}).hr);
+            EXPECT_EQ(DISP_E_TYPEMISMATCH, button.call(member, DISPATCH_PROPERTYPUTREF, {refused}).hr);
+        }
+        const Assignment& how = std::wstring(member) == L"Picture" ? state.picture_assignment : state.mask_assignment;
+        EXPECT_EQ(Assignment::None, how);
+        ASSERT_EQ(S_OK, button.call(member, DISPATCH_PROPERTYPUT, {picture()}).hr);
+        EXPECT_EQ(Assignment::Put, how);
+        ASSERT_EQ(S_OK, button.call(member, DISPATCH_PROPERTYPUTREF, {picture()}).hr);
+        EXPECT_EQ(Assignment::PutRef, how);
+        EXPECT_TRUE(button.get(member).get());
+    }
+}
+
+TEST_F(CommandBars, ADamagedSavedPlacementIsRefused) {
+    Late bar = add_bar(L"Tolvo Toolbar for Outlook", 1);
+    struct Case {
+        const wchar_t* member;
+        long value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {L"Position", 0, true},  {L"Position", 4, true},  {L"Position", -1, false}, {L"Position", 5, false},
+        {L"Position", 6, false}, {L"Position", 99, false}, {L"RowIndex", -1, true},  {L"RowIndex", -2, false},
+        {L"RowIndex", 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.member)) + " " + std::to_string(c.value));
+        const long before = bar.number(c.member);
+        const CallResult put = bar.call(c.member, DISPATCH_PROPERTYPUT, {Variant(c.value)});
+        if (c.taken) {
+            EXPECT_EQ(S_OK, put.hr);
+            EXPECT_EQ(c.value, bar.number(c.member));
+        } else {
+            EXPECT_EQ(kInvalidCall, put.scode);
+            EXPECT_EQ(before, bar.number(c.member));
+        }
+    }
+    for (long position : {-1L, 6L, 7L, 65535L})
+        EXPECT_EQ(kInvalidCall, bars.call(L"Add", DISPATCH_METHOD, {Variant(L"Damaged"), Variant(position), missing(),
+                                                                   Variant(true)})
+                                    .scode)
+            << position;
+    Late popup = add_bar(L"TTPP_1", 5);
+    EXPECT_EQ(kInvalidCall, popup.call(L"Position", DISPATCH_PROPERTYPUT, {Variant(1L)}).scode) << "a popup stays one";
+}
+
+TEST_F(CommandBars, ADeletedBarOrControlFailsEveryMember) {
+    Late bar = add_bar(L"Tolvo Toolbar for Outlook", 1);
+    Late button = add_control(bar, 1);
+    Late popup = add_control(bar, 10);
+    Late entry = add_control(popup.get(L"CommandBar"), 1);
+    Late controls = bar.get(L"Controls");
+    bar.method(L"Delete");
+    for (const Late* object : {&bar, &button, &popup, &entry, &controls}) {
+        ComPtr<ITypeInfo> info;
+        ASSERT_EQ(S_OK, object->get()->GetTypeInfo(0, 0, info.put()));
+        TYPEATTR* attr = nullptr;
+        ASSERT_EQ(S_OK, info->GetTypeAttr(&attr));
+        const WORD functions = attr->cFuncs;
+        info->ReleaseTypeAttr(attr);
+        for (WORD i = 0; i < functions; ++i) {
+            FUNCDESC* f = nullptr;
+            ASSERT_EQ(S_OK, info->GetFuncDesc(i, &f));
+            kit::com::Bstr name;
+            UINT got = 0;
+            info->GetNames(f->memid, name.put(), 1, &got);
+            const bool put = (f->invkind & (INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF)) != 0;
+            const WORD flags = put ? static_cast<WORD>(f->invkind == INVOKE_PROPERTYPUTREF ? DISPATCH_PROPERTYPUTREF
+                                                                                           : DISPATCH_PROPERTYPUT)
+                                   : static_cast<WORD>(DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+            std::vector<Variant> args;
+            for (SHORT a = 0; a < f->cParams - f->cParamsOpt; ++a) args.push_back(Variant(1L));
+            info->ReleaseFuncDesc(f);
+            const CallResult r = object->call(name.str().c_str(), flags, args);
+            EXPECT_EQ(kObjectGone, r.scode) << object->type_name() << "." << testing::PrintToString(name.str());
+        }
+    }
 }
 
 TEST_F(CommandBars, PlacementIsKeptAndTheMenuBarIsThere) {
