@@ -50,6 +50,33 @@ void ContainerWindow::destroy() {
     container_.reset();
 }
 
+void ContainerWindow::show_modal(HWND owner) {
+    if (!window_ || modal_) return;
+    modal_ = true;
+    const bool owner_was_enabled = owner && IsWindowEnabled(owner);
+    if (owner_was_enabled) EnableWindow(owner, FALSE);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    MSG message;
+    while (window_ && IsWindowVisible(window_)) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (ControlContainer::translate_message(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (owner_was_enabled) EnableWindow(owner, TRUE);
+    if (owner && IsWindow(owner)) SetForegroundWindow(owner);
+    modal_ = false;
+}
+
+void ContainerWindow::hide() {
+    if (window_) ShowWindow(window_, SW_HIDE);
+}
+
 LRESULT CALLBACK ContainerWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
         auto* self = static_cast<ContainerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
@@ -77,6 +104,10 @@ LRESULT ContainerWindow::handle_message(UINT message, WPARAM wparam, LPARAM lpar
     LRESULT result = 0;
     if (container_->on_message(message, wparam, lparam, result)) return result;
     switch (message) {
+        case WM_CLOSE:
+            if (close_handler_) close_handler_();
+            else hide();
+            return 0;
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(window_, &client);

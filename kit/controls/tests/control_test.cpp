@@ -26,6 +26,7 @@ namespace {
 using kit::com::Bstr;
 using kit::com::ComPtr;
 using kit::com::Variant;
+using testing::CTestComposite;
 using testing::CTestControl;
 
 // Runs the thread's queued messages as a form's loop does: keys through the
@@ -403,6 +404,70 @@ TEST_F(KitContainer, TwipsContainerPlacesControlsAtThePixelsOfTheirTwips) {
     Variant left;
     ASSERT_HR(S_OK, kit::com::late_get(site->extender(), L"Left", left));
     EXPECT_DOUBLE_EQ(1500, V_R8(&left.get()));
+}
+
+TEST_F(KitContainer, CompositeControlHostsControlsInItsOwnWindowAndRoutesTheirKeys) {
+    ComPtr<kit::com::ComObject<CTestComposite>> made;
+    ASSERT_HR(S_OK, kit::com::ComObject<CTestComposite>::create_instance(made.put()));
+    CControlSite* pane = nullptr;
+    ASSERT_HR(S_OK, container().add_object(static_cast<ITestComposite*>(made.get()), L"Pane", {10, 10, 210, 110}, &pane));
+    ComPtr<IDispatch> first, second;
+    ASSERT_HR(S_OK, made->AddChild(Bstr(L"ActBtn1").get(), 5, first.put()));
+    ASSERT_HR(S_OK, made->AddChild(Bstr(L"ActBtn2").get(), 30, second.put()));
+    ASSERT_HR(S_OK, kit::com::late_invoke(first.get(), L"Tag", DISPATCH_PROPERTYPUT, {Variant(L"ActBtn1")}, nullptr));
+
+    // What a reader in the process finds from the pane's window down.
+    ControlContainer* inner = ControlContainer::of(pane->control_window());
+    ASSERT_TRUE(inner);
+    ASSERT_EQ(2u, inner->sites().size());
+    CControlSite* child = inner->site(L"ActBtn1");
+    ASSERT_TRUE(child);
+    EXPECT_EQ(L"ActBtn1", child->tag());
+    EXPECT_EQ(pane->control_window(), GetParent(child->control_window()));
+    EXPECT_EQ(&container(), ControlContainer::of(form_.handle()));
+
+    // Keys of a child go through the innermost container: its active control, then Tab
+    // among the pane's own controls.
+    ASSERT_HR(S_OK, child->focus());
+    pump();
+    key(child->control_window(), VK_RETURN);
+    ComPtr<ITestControl> first_control;
+    ASSERT_HR(S_OK, ComPtr<IUnknown>(child->object()).query(first_control));
+    Bstr keys;
+    ASSERT_HR(S_OK, first_control->get_Keys(keys.put()));
+    EXPECT_EQ(L"13", keys.str());
+    key(child->control_window(), VK_TAB);
+    EXPECT_EQ(inner->site(L"ActBtn2"), inner->focused_site());
+
+    ASSERT_HR(S_OK, container().remove(L"Pane"));
+    EXPECT_HR(CO_E_OBJNOTCONNECTED, kit::com::late_invoke(first.get(), L"Tag", DISPATCH_PROPERTYGET, {}, nullptr))
+        << "the pane's controls went with it";
+}
+
+TEST(ContainerWindow, ModalShowRunsUntilTheFormIsHiddenAndGivesTheOwnerBack) {
+    ContainerWindow owner;
+    ASSERT_TRUE(owner.create(nullptr, {0, 0, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, L"owner"));
+    ContainerWindow form;
+    ASSERT_TRUE(form.create(nullptr, {20, 20, 220, 120}, WS_POPUP | WS_CAPTION | WS_SYSMENU, L"dialog"));
+    std::vector<std::wstring> seen;
+    form.container().set_key_handler([&](const MSG& m) {
+        if (m.message != WM_KEYDOWN || m.wParam != VK_ESCAPE) return false;
+        seen.push_back(L"escape, owner " + std::wstring(IsWindowEnabled(owner.handle()) ? L"enabled" : L"disabled"));
+        form.hide();
+        return true;
+    });
+    // Escape on the form: its key handler hides it, which ends the modal show.
+    PostMessageW(form.handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+    form.show_modal(owner.handle());
+    EXPECT_EQ(std::vector<std::wstring>{L"escape, owner disabled"}, seen);
+    EXPECT_FALSE(IsWindowVisible(form.handle()));
+    EXPECT_TRUE(IsWindowEnabled(owner.handle()));
+
+    // The close box hides the form as well, unless the form says otherwise.
+    PostMessageW(form.handle(), WM_CLOSE, 0, 0);
+    form.show_modal(owner.handle());
+    EXPECT_FALSE(IsWindowVisible(form.handle()));
+    EXPECT_FALSE(form.showing_modal());
 }
 
 TEST(ControlBase, StreamPersistenceKeepsThePropertiesAndRefusesDamagedData) {

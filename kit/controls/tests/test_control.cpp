@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include "kit/com/bstr.h"
+#include "kit/com/guard.h"
 #include "kit/win/gdi.h"
 
 namespace kit::controls::testing {
@@ -147,6 +148,39 @@ STDMETHODIMP CTestControl::Fire(long id) {
     }
     fire_event(id);
     return S_OK;
+}
+
+void CTestComposite::draw(HDC dc, const RECT& bounds) {
+    FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (children_) children_->draw_windowless(dc);
+}
+
+bool CTestComposite::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    return children_ && children_->on_message(message, wparam, lparam, result);
+}
+
+void CTestComposite::on_in_place_activated() {
+    if (window()) children_ = std::make_unique<ControlContainer>(window());
+}
+
+void CTestComposite::on_in_place_deactivating() { children_.reset(); }
+
+STDMETHODIMP CTestComposite::AddChild(BSTR name, long top, IDispatch** child) {
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!child) return E_POINTER;
+        *child = nullptr;
+        if (!children_) return E_UNEXPECTED;
+        kit::com::ComPtr<kit::com::ComObject<CTestControl>> control;
+        HRESULT hr = kit::com::ComObject<CTestControl>::create_instance(control.put());
+        if (FAILED(hr)) return hr;
+        CControlSite* site = nullptr;
+        hr = children_->add_object(static_cast<ITestControl*>(control.get()), kit::com::to_wstring(name),
+                                   {0, top, 60, top + 20}, &site);
+        if (FAILED(hr)) return hr;
+        *child = site->extender();
+        (*child)->AddRef();
+        return S_OK;
+    });
 }
 
 }  // namespace kit::controls::testing

@@ -7,12 +7,14 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <memory>
 #include <string>
 
 #include "KitControlsTest.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
 #include "kit/controls/control_base.h"
+#include "kit/controls/control_container.h"
 
 namespace kit::controls::testing {
 
@@ -60,6 +62,28 @@ private:
     OLE_COLOR back_colour_ = 0;
     std::wstring ambient_changes_;
     std::wstring keys_;
+};
+
+// A composite control: a container of its own on its window, as a pane that adds its
+// buttons at run time is.
+class CTestComposite : public kit::com::ObjectRoot<CTestComposite>,
+                       public kit::com::Dispatch<ITestComposite>,
+                       public ControlBase<CTestComposite> {
+public:
+    using Interfaces = ControlInterfaces<ITestComposite>;
+    static constexpr DWORD kMiscStatus = OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST | OLEMISC_INSIDEOUT;
+    static const CLSID& class_id() { return CLSID_TestComposite; }
+    static const IID& source_iid() { return IID_NULL; }
+
+    void draw(HDC dc, const RECT& bounds);
+    bool handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+    void on_in_place_activated();
+    void on_in_place_deactivating();
+
+    STDMETHODIMP AddChild(BSTR name, long top, IDispatch** child) override;
+
+private:
+    std::unique_ptr<ControlContainer> children_;
 };
 
 }  // namespace kit::controls::testing
