@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kit/com/module.h"
-#include "sim/outlook/host/protocol/control_protocol.h"
+#include "sim/outlook/host/protocol/host_note.h"
 
 namespace tolvo::road {
 
@@ -21,23 +21,7 @@ std::wstring Hex(HRESULT hr) {
 }
 
 // One journal line of the host this add-in runs in: "road" and the fields.
-void Note(const std::vector<std::wstring>& fields) {
-    namespace protocol = sim::outlook::protocol;
-    const DWORD self = GetCurrentProcessId();
-    HWND control = nullptr;
-    while ((control = FindWindowExW(HWND_MESSAGE, control, protocol::kControlWindowClass, nullptr))) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(control, &owner);
-        if (owner == self) break;
-    }
-    if (!control) return;
-    protocol::Fields request{L"note", L"road"};
-    request.insert(request.end(), fields.begin(), fields.end());
-    const std::wstring text = protocol::join_fields(request);
-    COPYDATASTRUCT data{protocol::kRequestTag, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)),
-                        const_cast<wchar_t*>(text.c_str())};
-    SendMessageW(control, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-}
+void Note(const std::vector<std::wstring>& fields) { sim::outlook::protocol::note_to_host(L"road", fields); }
 
 }  // namespace
 

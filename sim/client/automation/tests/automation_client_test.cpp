@@ -600,6 +600,19 @@ TEST_F(AutomationTest, UsedFromAnotherApartment) {
     EXPECT_HR(TOLVO4COM_E_NOT_ATTACHED, OnWorker(read_friends));
 }
 
+TEST_F(AutomationTest, AClientThatStopsAnsweringTimesCallsOut) {
+    Attach();
+    ASSERT_HR(S_OK, tolvo->put_Timeout(1000));
+    Sim(L"MUTE ON");
+    Bstr handle;
+    EXPECT_HR(TOLVO4COM_E_TIMEOUT, tolvo->get_CurrentUserHandle(handle.put()));
+    // The process lives on: no detach; once it answers again, so does the library.
+    EXPECT_TRUE(EventsOf(4).empty());
+    Sim(L"MUTE OFF");
+    EXPECT_HR(S_OK, tolvo->get_CurrentUserHandle(handle.put()));
+    EXPECT_EQ(L"tolvo.user", handle.str());
+}
+
 TEST_F(AutomationTest, WithoutAClientCallsFail) {
     Bstr text;
     EXPECT_HR(TOLVO4COM_E_NOT_ATTACHED, tolvo->get_CurrentUserHandle(text.put()));
