@@ -4,7 +4,6 @@
 
 #include "emailcomponent/addressbook/com_text.h"
 #include "emailcomponent/addressbook/tolvo_name.h"
-#include "emailcomponent/core/holder.h"
 #include "emailcomponent/core/toolbar_log.h"
 #include "kit/com/bstr.h"
 #include "kit/com/module.h"
@@ -206,8 +205,8 @@ HRESULT SearchDirectoryByEmail(ITEC* tec, IABContact* contact) {
 }
 
 HRESULT match_all_by_directory(IDispatch* tec_holder, IABContactsCollection* contacts) {
-    ComPtr<ITEC> tec = held_tec(tec_holder);
-    if (!tec) return E_FAIL;
+    ComPtr<ITEC> tec;
+    if (!tec_holder || FAILED(tec_holder->QueryInterface(IID_ITEC, tec.put_void())) || !tec) return E_FAIL;
     ComPtr<ITolvo> client;
     HRESULT hr = client_of(tec.get(), client, E_FAIL, E_FAIL);
     if (FAILED(hr)) return hr;

@@ -23,4 +23,11 @@ std::wstring tolvo_name_of_handle(std::wstring_view handle);
 // What FindByTolvoName compares: one leading "tolvo:" (any case) removed, then lower case.
 std::wstring tolvo_name_search_key(std::wstring_view name);
 
+// The form check of a Tolvo name or number: after an optional "tolvo:" and an optional
+// "undisclosed_pstn:" (any case), 4 to 32 letters, digits, ",", "_", ".", "-" (at most 20
+// after "undisclosed_pstn:"), or "+" and digits. Too short or too long is `Unfit`, a text of
+// the right length with other characters `Invalid`.
+enum class TolvoNameForm { Valid, Invalid, Unfit };
+TolvoNameForm tolvo_name_form(std::wstring_view handle);
+
 }  // namespace tec::addressbook

@@ -21,7 +21,6 @@ STDMETHODIMP CTEC::TFocus() { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TSendMessage(IABContactsCollection*, BSTR, BSTR) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TSendSMS(IABContactsCollection*, BSTR, BSTR) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TFindTolvoName(IABContact*, BSTR*) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::TVerifyTolvoName(BSTR, VARIANT_BOOL*) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::THangUpCall() { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TFindOnlineStatus(BSTR, TContactStatus*) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TFindOnlineStatusText(BSTR, BSTR*) { return E_NOTIMPL; }
@@ -33,7 +32,6 @@ STDMETHODIMP CTEC::MatchRules(ITriggerInfo*, IRuleActionCollection**) { return E
 STDMETHODIMP CTEC::TExecuteDefaultAction(IABContact*) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TExecuteTolvoAction(TActionType, TActionID, VARIANT, VARIANT) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TDetermineActionTypes(VARIANT, SAFEARRAY**) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::CreateABContactFromHandle(BSTR, IABContact**) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::IsUpdateBusy(VARIANT_BOOL*) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::UpdateBusy_Set() { return E_NOTIMPL; }
 STDMETHODIMP CTEC::UpdateBusy_Reset() { return E_NOTIMPL; }

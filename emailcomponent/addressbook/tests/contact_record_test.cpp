@@ -87,3 +87,32 @@ TEST(ContactCompare, EqualAndNotEqualAreEachOthersNegation) {
 
 }  // namespace
 }  // namespace tec::addressbook
+
+namespace tec::addressbook {
+namespace {
+
+TEST(TolvoNameForm, NamesAndNumbersOfTheRightLength) {
+    struct Case {
+        const wchar_t* handle;
+        TolvoNameForm form;
+    } cases[] = {
+        {L"tolvo:abcd", TolvoNameForm::Valid},
+        {L"TOLVO:echo.test-x", TolvoNameForm::Valid},
+        {L"+4930123456", TolvoNameForm::Valid},
+        {L"undisclosed_pstn:+1234", TolvoNameForm::Valid},
+        {L"echo test", TolvoNameForm::Invalid},
+        {L"abc+123", TolvoNameForm::Invalid},
+        {L"abc", TolvoNameForm::Unfit},
+        {L"abcdefghijklmnopqrstuvwxyz0123456", TolvoNameForm::Unfit},
+        {L"undisclosed_pstn:+1", TolvoNameForm::Unfit},
+        {L"", TolvoNameForm::Unfit},
+        {L"tolvo:", TolvoNameForm::Unfit},
+        {L"echo\u00e9test", TolvoNameForm::Invalid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(c.form), static_cast<int>(tolvo_name_form(c.handle)))
+            << ::testing::PrintToString(std::wstring(c.handle));
+}
+
+}  // namespace
+}  // namespace tec::addressbook

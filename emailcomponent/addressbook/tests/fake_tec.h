@@ -10,6 +10,7 @@
 
 #include "TolvoEmailComponent.h"
 #include "emailcomponent/addressbook/tests/tec_doubles.h"
+#include "emailcomponent/addressbook/tolvo_name.h"
 #include "emailcomponent/core/holder.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
@@ -87,13 +88,20 @@ public:
         return S_OK;
     }
 
-    // A name of 4 to 32 letters, digits, "_", ".", "-", after an optional "tolvo:".
+    // The product's own form check of names and numbers.
     STDMETHODIMP TVerifyTolvoName(BSTR handle, VARIANT_BOOL* valid) override {
-        std::wstring name = kit::com::to_wstring(handle);
-        if (name.size() >= 6 && _wcsnicmp(name.c_str(), L"tolvo:", 6) == 0) name.erase(0, 6);
-        bool ok = name.size() >= 4 && name.size() <= 32;
-        for (wchar_t c : name) ok = ok && (std::iswalnum(c) || c == L'_' || c == L'.' || c == L'-');
-        *valid = ok ? VARIANT_TRUE : VARIANT_FALSE;
+        *valid = addressbook::tolvo_name_form(kit::com::to_view(handle)) == addressbook::TolvoNameForm::Valid
+                     ? VARIANT_TRUE
+                     : VARIANT_FALSE;
+        return S_OK;
+    }
+    // A contact made by class that knows this object through a holder, as the real one makes it.
+    STDMETHODIMP CreateABContact(IABContact** out) override {
+        kit::com::ComPtr<IABContact> c;
+        HRESULT hr = kit::com::create_instance(CLSID_ABContact, c);
+        if (FAILED(hr)) return hr;
+        c->put_TEC(holder().get());
+        *out = c.detach();
         return S_OK;
     }
 
