@@ -2,12 +2,12 @@
 // client handle and the form check of Tolvo names that every Tolvo name put relies on.
 #include "emailcomponent/addressbook/call_partner_contacts.h"
 #include "emailcomponent/addressbook/tolvo_name.h"
-#include "emailcomponent/core/com_guard.h"
+#include "kit/com/guard.h"
 #include "emailcomponent/core/tec.h"
 #include "kit/com/bstr.h"
 
 STDMETHODIMP CTEC::CreateABContactFromHandle(BSTR _strHandle, IABContact** ppContact) {
-    return tec::guarded([&] { return tec::addressbook::ContactFromFriend(this, _strHandle, ppContact, false); });
+    return kit::com::guarded([&] { return tec::addressbook::ContactFromFriend(this, _strHandle, ppContact, false); });
 }
 
 STDMETHODIMP CTEC::TVerifyTolvoName(BSTR Handle, VARIANT_BOOL* pvtfValid) {

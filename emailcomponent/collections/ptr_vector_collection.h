@@ -126,7 +126,7 @@ public:
         if (!ppEnum) return E_POINTER;
         *ppEnum = nullptr;
         IUnknown* self = nullptr;
-        static_cast<Derived*>(this)->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&self));
+        static_cast<Collection*>(static_cast<Derived*>(this))->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&self));
         kit::com::ComPtr<IUnknown> owner = kit::com::ComPtr<IUnknown>::adopt(self);
         IEnumVARIANT* e = nullptr;
         if (FAILED(LiveListEnumerator<Item>::create(owner.get(), &items_, 0, &e)) || !e) return E_OUTOFMEMORY;
@@ -139,7 +139,7 @@ public:
     HRESULT assign(Collection* source) {
         if (!source) return E_INVALIDARG;
         kit::com::ComPtr<IUnknown> own, other;
-        static_cast<Derived*>(this)->QueryInterface(IID_IUnknown, own.put_void());
+        static_cast<Collection*>(static_cast<Derived*>(this))->QueryInterface(IID_IUnknown, own.put_void());
         source->QueryInterface(IID_IUnknown, other.put_void());
         if (own == other) return S_OK;
         ItemList<Item> copied;

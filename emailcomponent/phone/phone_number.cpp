@@ -43,7 +43,9 @@ STDMETHODIMP CPhoneNumber::get_NumberToCall(BSTR* pVal) { return get_text(number
 STDMETHODIMP CPhoneNumber::put_NumberToCall(BSTR newVal) {
     cleaned_ = false;
     uncleanable_ = false;
-    return put_text(newVal, number_to_call_, has_number_to_call_);
+    HRESULT hr = put_text(newVal, number_to_call_, has_number_to_call_);
+    changed();
+    return hr;
 }
 
 STDMETHODIMP CPhoneNumber::get_NumberToDisplay(BSTR* pVal) {
@@ -75,9 +77,17 @@ STDMETHODIMP CPhoneNumber::put_IsFax(VARIANT_BOOL newVal) {
 }
 
 STDMETHODIMP CPhoneNumber::get_TEC(IDispatch** pVal) { return get_holder(tec_, pVal); }
-STDMETHODIMP CPhoneNumber::put_TEC(IDispatch* newVal) { return tec::check_holder(newVal, tec_); }
+STDMETHODIMP CPhoneNumber::put_TEC(IDispatch* newVal) {
+    HRESULT hr = tec::check_holder(newVal, tec_);
+    changed();
+    return hr;
+}
 STDMETHODIMP CPhoneNumber::get_Parent(IDispatch** pVal) { return get_holder(parent_, pVal); }
-STDMETHODIMP CPhoneNumber::put_Parent(IDispatch* newVal) { return tec::check_holder(newVal, parent_); }
+STDMETHODIMP CPhoneNumber::put_Parent(IDispatch* newVal) {
+    HRESULT hr = tec::check_holder(newVal, parent_);
+    changed();
+    return hr;
+}
 
 STDMETHODIMP CPhoneNumber::Clean() {
     if (cleaned_) return S_FALSE;
@@ -97,6 +107,7 @@ STDMETHODIMP CPhoneNumber::Clean() {
             number_to_call_ = cleaned.str();
             has_number_to_call_ = true;
         }
+        changed();
         return S_OK;
     });
 }
@@ -117,7 +128,7 @@ STDMETHODIMP CPhoneNumber::IsEqual(IPhoneNumber* pVal, VARIANT_BOOL* pvtfEqual) 
     if (!pVal || !pvtfEqual) return E_INVALIDARG;
     *pvtfEqual = VARIANT_FALSE;
     ComPtr<IUnknown> own, other;
-    QueryInterface(IID_IUnknown, own.put_void());
+    static_cast<IPhoneNumber*>(this)->QueryInterface(IID_IUnknown, own.put_void());
     pVal->QueryInterface(IID_IUnknown, other.put_void());
     if (own == other) {
         *pvtfEqual = VARIANT_TRUE;

@@ -6,19 +6,28 @@
 // A number the engine cannot clean keeps the text it was given; its cleaned form is
 // empty, and an empty cleaned form equals no number.
 //
+// Whoever indexes the number watches it (IContentWatch) and is told when the number to call
+// or a holder changes.
+//
 // Threads: apartment-threaded; used on the main object's thread.
 #pragma once
 
 #include <string>
 
 #include "TolvoEmailComponent.h"
+#include "emailcomponent/addressbook/content_watch.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
 
-class CPhoneNumber : public kit::com::ObjectRoot<CPhoneNumber>, public kit::com::Dispatch<IPhoneNumber> {
+class CPhoneNumber : public kit::com::ObjectRoot<CPhoneNumber>,
+                     public kit::com::Dispatch<IPhoneNumber>,
+                     public IContentWatch {
 public:
-    using Interfaces = kit::com::InterfaceList<IPhoneNumber>;
+    using Interfaces = kit::com::InterfaceList<IPhoneNumber, IContentWatch>;
+
+    void STDMETHODCALLTYPE watch(tec::addressbook::ContentWatcher* watcher) override { watchers_.add(watcher); }
+    void STDMETHODCALLTYPE unwatch(tec::addressbook::ContentWatcher* watcher) override { watchers_.remove(watcher); }
 
     STDMETHODIMP get_NumberToCall(BSTR* pVal) override;
     STDMETHODIMP put_NumberToCall(BSTR newVal) override;
@@ -39,6 +48,7 @@ public:
     STDMETHODIMP IsEqualNumberToCall(BSTR strNumberToCall_Cleaned, VARIANT_BOOL* pvtfEqual) override;
 
 private:
+    void changed() { watchers_.notify(static_cast<IPhoneNumber*>(this), tec::addressbook::kNumbersChanged); }
     // The cleaned form: empty until cleaned and when the engine could not clean it.
     std::wstring cleaned_form() const { return cleaned_ && !uncleanable_ ? number_to_call_ : std::wstring(); }
 
@@ -54,4 +64,5 @@ private:
     VARIANT_BOOL is_fax_ = VARIANT_FALSE;
     bool cleaned_ = false;
     bool uncleanable_ = false;
+    tec::addressbook::ContentWatchers watchers_;
 };

@@ -5,6 +5,52 @@
 
 TEC_CLASS_FACTORY(PhoneNumberCollection, kit::com::ClassFactory<CPhoneNumberCollection, true>)
 
+namespace {
+
+kit::com::ComPtr<IContentWatch> watchable(IPhoneNumber* number) {
+    return kit::com::ComPtr<IPhoneNumber>(number).try_query<IContentWatch>();
+}
+
+}  // namespace
+
+void CPhoneNumberCollection::watch_items(bool on) {
+    for (const auto& item : items())
+        if (auto w = watchable(item.get())) on ? w->watch(this) : w->unwatch(this);
+}
+
+STDMETHODIMP CPhoneNumberCollection::Add(IPhoneNumber* pItem) {
+    HRESULT hr = Base::Add(pItem);
+    if (FAILED(hr)) return hr;
+    if (auto w = watchable(pItem)) w->watch(this);
+    changed();
+    return hr;
+}
+
+STDMETHODIMP CPhoneNumberCollection::Remove(long Index) {
+    kit::com::ComPtr<IPhoneNumber> leaving;
+    if (Index >= 1 && static_cast<size_t>(Index) <= items().size()) leaving = items()[static_cast<size_t>(Index - 1)];
+    HRESULT hr = Base::Remove(Index);
+    if (FAILED(hr)) return hr;
+    if (auto w = watchable(leaving.get())) w->unwatch(this);
+    changed();
+    return hr;
+}
+
+STDMETHODIMP CPhoneNumberCollection::RemoveAll() {
+    watch_items(false);
+    HRESULT hr = Base::RemoveAll();
+    changed();
+    return hr;
+}
+
+STDMETHODIMP CPhoneNumberCollection::Assign(IPhoneNumberCollection* pVal) {
+    watch_items(false);
+    HRESULT hr = assign(pVal);
+    watch_items(true);
+    changed();
+    return hr;
+}
+
 STDMETHODIMP CPhoneNumberCollection::FindEqual(IPhoneNumber* pVal, IPhoneNumber** ppFound) {
     if (!pVal || !ppFound) return E_INVALIDARG;
     *ppFound = nullptr;

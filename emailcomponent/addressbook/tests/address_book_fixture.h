@@ -9,7 +9,6 @@
 
 #include "TolvoEmailComponent.h"
 #include "emailcomponent/addressbook/tests/fake_tec.h"
-#include "emailcomponent/addressbook/tests/stand_in_lists.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/testing/hresult.h"
@@ -27,7 +26,6 @@ struct ContactData {
 class AddressBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        register_stand_in_lists();
         ASSERT_HR(S_OK, kit::com::ComObject<FakeTec>::create_instance(&fake));
         tec_object = kit::com::ComPtr<ITEC>::adopt(fake);
         holder = fake->holder();
