@@ -44,6 +44,28 @@ void PropertyExchange::exchange_colour(const wchar_t* name, OLE_COLOR& value, OL
     if (applies_) value = static_cast<OLE_COLOR>(got ? V_I4(&v.get()) : static_cast<long>(default_value));
 }
 
+void PropertyExchange::exchange_font(const wchar_t* name, kit::com::ComPtr<IFontDisp>& font,
+                                     const FONTDESC& default_font) {
+    Variant v;
+    if (mode_ == Mode::Save) v = Variant(static_cast<IDispatch*>(font.get()));
+    const bool got = move(name, VT_DISPATCH, v);
+    if (!applies_) return;
+    kit::com::ComPtr<IFontDisp> loaded;
+    if (got && v.vt() == VT_DISPATCH && V_DISPATCH(&v.get())) {
+        // A font of the control's own, not one it shares with the form data.
+        kit::com::ComPtr<IFont> clone;
+        if (auto stored = kit::com::ComPtr<IDispatch>(V_DISPATCH(&v.get())).try_query<IFont>())
+            stored->Clone(clone.put());
+        loaded = clone.try_query<IFontDisp>();
+    }
+    if (!loaded) {
+        FONTDESC desc = default_font;
+        HRESULT hr = OleCreateFontIndirect(&desc, IID_IFontDisp, loaded.put_void());
+        if (FAILED(hr)) fail(hr);
+    }
+    font = loaded;
+}
+
 void PropertyExchange::exchange_variant(const wchar_t* name, VARTYPE type, Variant& value,
                                         const Variant& default_value) {
     Variant v = mode_ == Mode::Save ? value : default_value;
@@ -92,6 +114,12 @@ bool StreamExchange::transfer(const wchar_t*, VARTYPE type, Variant& value) {
                 if (n) write(V_BSTR(&v), n * sizeof(wchar_t));
                 return true;
             }
+            case VT_DISPATCH: {
+                auto persist = kit::com::ComPtr<IDispatch>(V_DISPATCH(&v)).try_query<IPersistStream>();
+                HRESULT hr = persist ? OleSaveToStream(persist.get(), stream_) : E_NOINTERFACE;
+                if (FAILED(hr)) fail(hr);
+                return SUCCEEDED(hr);
+            }
         }
         fail(DISP_E_BADVARTYPE);
         return false;
@@ -127,6 +155,16 @@ bool StreamExchange::transfer(const wchar_t*, VARTYPE type, Variant& value) {
             std::vector<wchar_t> text(n);
             if (n && !read(text.data(), n * sizeof(wchar_t))) return false;
             loaded = Variant(std::wstring_view(text.data(), n));
+            break;
+        }
+        case VT_DISPATCH: {
+            kit::com::ComPtr<IDispatch> object;
+            HRESULT hr = OleLoadFromStream(stream_, IID_IDispatch, object.put_void());
+            if (FAILED(hr) || !object) {
+                fail(E_FAIL);  // no object there, or a damaged one
+                return false;
+            }
+            loaded = Variant(object.get());
             break;
         }
         default:

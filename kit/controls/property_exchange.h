@@ -19,12 +19,14 @@
 #include <windows.h>
 #include <ole2.h>
 #include <ocidl.h>
+#include <olectl.h>
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kit/com/com_ptr.h"
 #include "kit/com/variant.h"
 
 namespace kit::controls {
@@ -45,6 +47,9 @@ public:
     void exchange(const wchar_t* name, std::wstring& value, std::wstring_view default_value);
     // OLE_COLOR (a system colour or an RGB value), kept as its 32 bits.
     void exchange_colour(const wchar_t* name, OLE_COLOR& value, OLE_COLOR default_value);
+    // A font object (the stock Font property): saved through its own persistence, loaded
+    // as a font of its own; the default is made from `default_font`.
+    void exchange_font(const wchar_t* name, kit::com::ComPtr<IFontDisp>& font, const FONTDESC& default_font);
     // Any other value: saved as it is, loaded converted to `type`.
     void exchange_variant(const wchar_t* name, VARTYPE type, kit::com::Variant& value,
                           const kit::com::Variant& default_value);
@@ -77,7 +82,8 @@ protected:
 };
 
 // The values in list order, each as its type's little-endian bytes (a text as its length
-// in characters, 32 bits, then its UTF-16 characters). Loading only reads the values
+// in characters, 32 bits, then its UTF-16 characters; an object as OleSaveToStream
+// writes it). Loading only reads the values
 // (values()); a ReplayExchange over them then sets the properties.
 class StreamExchange final : public PropertyExchange {
 public:
