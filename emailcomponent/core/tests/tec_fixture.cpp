@@ -27,7 +27,7 @@ const RecordedEvent* EventRecorder::Last(DISPID id) const {
     return nullptr;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms, HANDLE handle) {
     const ULONGLONG end = GetTickCount64() + timeout_ms;
     for (;;) {
         MSG msg;
@@ -38,7 +38,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
         if (done()) return true;
         const ULONGLONG now = GetTickCount64();
         if (now >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        if (MsgWaitForMultipleObjects(handle ? 1 : 0, handle ? &handle : nullptr, FALSE, static_cast<DWORD>(end - now),
+                                      QS_ALLINPUT) == WAIT_OBJECT_0 && handle)
+            return done();
     }
 }
 

@@ -39,8 +39,9 @@ private:
     std::vector<RecordedEvent> events_;
 };
 
-// Pumps this thread's messages until done() or the time limit.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs);
+// Pumps this thread's messages until done() or the time limit; with handle, also stops
+// when it is signalled.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs, HANDLE handle = nullptr);
 
 // The component's log beside its DLL, as lines without their line ends.
 std::wstring LogPath();

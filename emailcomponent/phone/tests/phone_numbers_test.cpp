@@ -135,3 +135,53 @@ TEST_F(Cleaning, NoEngineAfterDisconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// A contact's numbers are cleaned through the main object with the contact's countries.
+TEST_F(Cleaning, AContactsNumbersCleanWithItsCountries) {
+    ComPtr<IABContact> contact;
+    ASSERT_HR(S_OK, tec->CreateABContact(contact.put()));
+    // The first of its countries that the number is valid in wins.
+    ASSERT_HR(S_OK, contact->AddCountry(Bstr(L"Germany").get()));
+    ASSERT_HR(S_OK, contact->AddCountry(Bstr(L"France").get()));
+    ComPtr<IPhoneNumber> number, same, unclean, unclean2;
+    for (auto* n : {&number, &same, &unclean, &unclean2}) ASSERT_HR(S_OK, contact->CreatePhoneNumber(n->put()));
+    ASSERT_HR(S_OK, number->put_NumberToCall(Bstr(L"030 1234567").get()));
+    ASSERT_HR(S_OK, same->put_NumberToCall(Bstr(L"+49 (0)30 1234567").get()));
+    ASSERT_HR(S_OK, number->Clean());
+    EXPECT_HR(S_FALSE, number->Clean());
+    Bstr text;
+    ASSERT_HR(S_OK, number->get_NumberToCall(text.put()));
+    EXPECT_EQ(text.str(), L"+49301234567");
+    VARIANT_BOOL equal = VARIANT_FALSE;
+    EXPECT_HR(S_OK, number->IsEqual(same.get(), &equal));
+    EXPECT_EQ(equal, VARIANT_TRUE);
+
+    // Numbers the engine cannot clean keep their text and equal nothing, not each other.
+    ASSERT_HR(S_OK, unclean->put_NumberToCall(Bstr(L"12").get()));
+    ASSERT_HR(S_OK, unclean2->put_NumberToCall(Bstr(L"12").get()));
+    EXPECT_HR(S_FALSE, unclean->IsEqual(unclean2.get(), &equal));
+    EXPECT_EQ(equal, VARIANT_FALSE);
+    ASSERT_HR(S_OK, unclean->get_NumberToCall(text.put()));
+    EXPECT_EQ(text.str(), L"12");
+    EXPECT_HR(S_FALSE, unclean->IsEqualNumberToCall(Bstr(L"").get(), &equal));
+    EXPECT_HR(S_FALSE, tec->CleanUpNumber(Bstr(L"12").get(), contact.get(), text.put()));
+    EXPECT_FALSE(text);
+
+    // A new number to call is cleaned again.
+    ASSERT_HR(S_OK, unclean->put_NumberToCall(Bstr(L"0301234567").get()));
+    EXPECT_HR(S_OK, unclean->IsEqual(number.get(), &equal));
+    EXPECT_EQ(equal, VARIANT_TRUE);
+
+    ComPtr<IPhoneNumberCollection> numbers;
+    ASSERT_HR(S_OK, contact->get_PhoneNumbers(numbers.put()));
+    for (auto* n : {&unclean2, &number}) ASSERT_HR(S_OK, numbers->Add(n->get()));
+    ComPtr<IPhoneNumber> found;
+    EXPECT_HR(S_OK, numbers->FindEqual(same.get(), found.put()));
+    EXPECT_EQ(found.get(), number.get());
+    EXPECT_HR(S_OK, numbers->FindByNumberToCall(Bstr(L"+49301234567").get(), found.put()));
+    EXPECT_EQ(found.get(), number.get());
+}
+
+}  // namespace
