@@ -1,7 +1,9 @@
 // The e-mail component's type libraries register and unregister cleanly: the library key
 // names the file and every dual interface points its marshalling at the library.
-// (The servers that will carry them register them for good; here each one is registered
-// from its built file and removed again.)
+// Each one is registered from its built file and removed again; a library that a server
+// registers for good (the component's, by TolvoEmailComponent.dll) is registered from that
+// server again afterwards, so the tests that marshal its interfaces find it. Tests that
+// depend on that registration hold the same resource lock as these.
 #include <windows.h>
 #include <ole2.h>
 
@@ -62,6 +64,14 @@ TEST_P(TypeLibRegistration, RegistersItsLibraryAndInterfacesAndRemovesThem) {
     ASSERT_HR(S_OK, UnRegisterTypeLib(lib_attr.guid, lib_attr.wMajorVerNum, lib_attr.wMinorVerNum, lib_attr.lcid,
                                       lib_attr.syskind));
     EXPECT_FALSE(kit::win::key_exists(HKEY_CLASSES_ROOT, lib_key));
+
+    if (std::string(GetParam()) == "TolvoEmailComponent.tlb") {
+        const std::string server = std::string(TOLVO_BINARY_DIR) + "/bin/TolvoEmailComponent.dll";
+        ComPtr<ITypeLib> registered;
+        ASSERT_HR(S_OK, LoadTypeLibEx(std::wstring(server.begin(), server.end()).c_str(), REGKIND_REGISTER,
+                                      registered.put()));
+        EXPECT_TRUE(kit::win::key_exists(HKEY_CLASSES_ROOT, lib_key));
+    }
 }
 
 // The actions declaration library carries copies of the component's contact interfaces;
