@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include "kit/com/module.h"
+#include "kit/controls/window_class.h"
 #include "kit/win/gdi.h"
 
 namespace kit::controls {
@@ -10,34 +11,14 @@ namespace {
 
 const wchar_t kClassName[] = L"TolvoKitContainer";
 
-class WindowClass {
-public:
-    WindowClass(HINSTANCE module, WNDPROC procedure) : module_(module) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = procedure;
-        wc.hInstance = module;
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-        wc.lpszClassName = kClassName;
-        RegisterClassExW(&wc);
-    }
-    ~WindowClass() { UnregisterClassW(kClassName, module_); }
-    WindowClass(const WindowClass&) = delete;
-    WindowClass& operator=(const WindowClass&) = delete;
-
-private:
-    HINSTANCE module_;
-};
-
 }  // namespace
 
 ContainerWindow::~ContainerWindow() { destroy(); }
 
 bool ContainerWindow::create(HWND parent, const RECT& rect, DWORD style, const wchar_t* title) {
-    static const WindowClass window_class(kit::com::Module::instance(), &ContainerWindow::window_proc);
+    static const ModuleWindowClass window_class(kClassName, &ContainerWindow::window_proc);
     destroy();
-    window_ = CreateWindowExW(0, kClassName, title, style | WS_CLIPCHILDREN, rect.left, rect.top,
+    window_ = CreateWindowExW(0, window_class.name(), title, style | WS_CLIPCHILDREN, rect.left, rect.top,
                               rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                               kit::com::Module::instance(), this);
     return window_ != nullptr;

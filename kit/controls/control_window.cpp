@@ -1,6 +1,7 @@
 #include "kit/controls/control_window.h"
 
 #include "kit/com/module.h"
+#include "kit/controls/window_class.h"
 
 namespace kit::controls {
 namespace {
@@ -23,34 +24,12 @@ LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
 }
 
-// Registered on first use and removed when the module unloads, so a later load of the
-// module does not find a class whose procedure has gone.
-class WindowClass {
-public:
-    explicit WindowClass(HINSTANCE module) : module_(module) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = window_proc;
-        wc.hInstance = module;
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-        wc.lpszClassName = kClassName;
-        RegisterClassExW(&wc);
-    }
-    ~WindowClass() { UnregisterClassW(kClassName, module_); }
-    WindowClass(const WindowClass&) = delete;
-    WindowClass& operator=(const WindowClass&) = delete;
-
-private:
-    HINSTANCE module_;
-};
-
 }  // namespace
 
 HWND create_control_window(HWND parent, const RECT& position, DWORD style, DWORD ex_style,
                            ControlWindowHandler* handler) {
-    static const WindowClass window_class(kit::com::Module::instance());
-    return CreateWindowExW(ex_style, kClassName, L"", style | WS_CHILD, position.left, position.top,
+    static const ModuleWindowClass window_class(kClassName, window_proc);
+    return CreateWindowExW(ex_style, window_class.name(), L"", style | WS_CHILD, position.left, position.top,
                            position.right - position.left, position.bottom - position.top, parent, nullptr,
                            kit::com::Module::instance(), handler);
 }
