@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 
+#include <shellapi.h>
+
+#include "kit/com/bstr.h"
 #include "kit/com/variant.h"
 #include "kit/win/handle.h"
 #include "kit/win/registry.h"
@@ -80,6 +83,14 @@ STDMETHODIMP CEmailComponentDouble::EnsureClientRunning() {
             DispatchMessageW(&message);
         }
     }
+    return S_OK;
+}
+
+STDMETHODIMP CEmailComponentDouble::StartClientWithUri(BSTR uri) {
+    const auto path = ClientPath();
+    if (!path) return E_UNEXPECTED;
+    const std::wstring parameters = L"\"/uri:" + kit::com::to_wstring(uri) + L"\"";
+    ShellExecuteW(nullptr, nullptr, path->c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
     return S_OK;
 }
 

@@ -24,6 +24,7 @@ public:
     STDMETHODIMP Connect() override;
     STDMETHODIMP EnsureClientRunning() override;
     STDMETHODIMP get_Attached(VARIANT_BOOL* value) override;
+    STDMETHODIMP StartClientWithUri(BSTR uri) override;
 
 private:
     void on_event(DISPID id, DISPPARAMS* params);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/com/bstr.h"
 #include "kit/com/module.h"
 #include "sim/outlook/host/protocol/host_note.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TolvoSimClientRoadAddin";
 constexpr UINT kRunMessage = WM_APP + 1;
+constexpr wchar_t kCallUri[] = L"tolvo:bob.jones?call&origin=OLTB";
 
 std::wstring Hex(HRESULT hr) {
     wchar_t text[16];
@@ -75,6 +77,10 @@ void CClientRoadAddin::run() {
     Note({L"connected", Hex(hr)});
     if (FAILED(hr)) return;
     component_ = component;
+    // A call from the toolbar while no client runs: the URI start makes the first
+    // instance; start-or-attach then hands its own start over to it and waits.
+    hr = component->StartClientWithUri(kit::com::Bstr(kCallUri).get());
+    Note({L"uri-started", Hex(hr)});
     hr = component->EnsureClientRunning();
     VARIANT_BOOL attached = VARIANT_FALSE;
     if (SUCCEEDED(hr)) hr = component->get_Attached(&attached);

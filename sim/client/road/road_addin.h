@@ -1,8 +1,8 @@
 // The add-in of the host-to-client road (ClientRoad.idl): loaded by the simulated Outlook,
-// once start-up is complete it creates the e-mail component double by ProgID, connects it
-// and has it start the client, from the host's message loop, and writes what came of it
-// into the host's journal: "road connected <hr>", then "road attached <host pid>" or
-// "road not-attached <hr>".
+// once start-up is complete it creates the e-mail component double by ProgID, connects it,
+// has it start the client with a call URI and then start or attach, from the host's
+// message loop, and writes what came of it into the host's journal: "road connected <hr>",
+// "road uri-started <hr>", then "road attached <host pid>" or "road not-attached <hr>".
 //
 // Apartment-threaded: the host calls it on its UI thread.
 #pragma once

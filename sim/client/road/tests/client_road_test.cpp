@@ -1,7 +1,8 @@
 // Three processes, as the suite runs: this test starts the simulated Outlook; its add-in
-// has the e-mail component double start the client (from TolvoPath, " /nosplash
-// /minimized", handle inheritance on) and wait for the attachment event; the client serves
-// the library in the host's process, which is not this one.
+// has the e-mail component double start the client with a call URI through the shell, then
+// start or attach (TolvoPath with " /nosplash /minimized", handle inheritance on) and wait
+// for the attachment event; the client serves the library in the host's process, which is
+// not this one.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -71,7 +72,16 @@ TEST(ClientRoad, TheHostStartsTheClientThroughTheComponentAndItAttachesToTheHost
     ASSERT_TRUE(phone);
     const auto path = kit::win::get_string(phone.get(), L"TolvoPath");
     ASSERT_TRUE(path);
-    EXPECT_EQ(std::vector<std::wstring>{L"\"" + *path + L"\" /nosplash /minimized"}, client.ReadRecords(L"starts.log"));
+    // Both starts reached the one client (whichever process made the instance, the other
+    // handed its command line over).
+    const std::vector<std::wstring> starts = client.ReadRecords(L"starts.log");
+    ASSERT_EQ(2u, starts.size());
+    const std::wstring uri_start = L"\"" + *path + L"\" \"/uri:tolvo:bob.jones?call&origin=OLTB\"";
+    const std::wstring plain_start = L"\"" + *path + L"\" /nosplash /minimized";
+    EXPECT_TRUE((starts[0] == uri_start && starts[1] == plain_start) || (starts[0] == plain_start && starts[1] == uri_start))
+        << ::testing::PrintToString(starts);
+    const std::vector<std::wstring> actions = client.ReadRecords(L"actions.log");
+    EXPECT_EQ(std::vector<std::wstring>{L"URI CALL bob.jones origin=OLTB"}, actions);
 
     // Its one peer is the library, attached, in the host's process.
     const auto peers = client.Sim(L"GET PEERS");
