@@ -3,12 +3,18 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Tolvo4COM.h"
+#include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
+#include "kit/com/event_sink.h"
 #include "kit/win/registry.h"
 #include "sim/client/testing/client_process.h"
 
@@ -64,6 +70,9 @@ int show_translations() {
 }
 
 std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+// The build folder's paths are ASCII, as the C++ streams take them.
+std::string narrow_path(const std::wstring& path) { return std::string(path.begin(), path.end()); }
 
 // The simulated client with its friends: attached through its automation library, then
 // started with a call URI as the e-mail component starts it for the call button.
@@ -125,12 +134,122 @@ int show_client() {
     return 0;
 }
 
+// Pumps this thread's messages (the client library's events come through them) until
+// done() or the time limit.
+bool pump_until(const std::function<bool()>& done, DWORD timeout_ms) {
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    while (!done()) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        if (done()) break;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+    return true;
+}
+
+std::wstring text_of(HRESULT (STDMETHODCALLTYPE IOptions::*get)(BSTR*), IOptions* options) {
+    Bstr text;
+    (options->*get)(text.put());
+    return text.str();
+}
+
+// The e-mail component as the add-in starts it: its one main object, initialised for
+// Outlook and connected to the running client; options, numbers, translations, the log.
+int show_email_component() {
+    print(L"");
+    print(L"== The e-mail component ==");
+    auto phone = kit::win::open_key(HKEY_CURRENT_USER, L"Software\\Tolvo\\Phone");
+    const auto exe = phone ? kit::win::get_string(phone.get(), L"TolvoPath") : std::nullopt;
+    if (!exe) return 1;
+    tolvo::testing::ClientProcess client(*exe, folder_of(*exe) + L"tolvo-fixture.ini");
+    if (!client.Start(L" /nosplash /minimized", 30000)) {
+        print(L"the client did not start");
+        return 1;
+    }
+    ComPtr<ITEC> tec, again;
+    if (FAILED(kit::com::create_instance(L"TolvoEmailComponent.TEC", tec)) ||
+        FAILED(kit::com::create_instance(L"TolvoEmailComponent.TEC", again))) {
+        print(L"cannot create TolvoEmailComponent.TEC");
+        return 1;
+    }
+    print(std::wstring(L"created TolvoEmailComponent.TEC twice: ") +
+          (tec.try_query<IUnknown>() == again.try_query<IUnknown>() ? L"one object" : L"two objects (wrong)"));
+    bool connected = false;
+    kit::com::AdvisedSink events;
+    events.advise(tec.get(), DIID__ITECEvents, [&](DISPID id, DISPPARAMS* params) {
+        if (id == 7 && params && params->cArgs == 1) {
+            connected = V_I2(&params->rgvarg[0]) != 0;
+            print(std::wstring(L"event ConnectionStatus(") + (connected ? L"-1" : L"0") + L")");
+        } else if (id == 3) {
+            print(L"event NeedUpdate (after the first-run settings dialog)");
+        }
+    });
+    HRESULT hr = tec->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(L"Outlook").get(), Bstr(L"1.0.0.0").get());
+    print(L"Initialize(\"Tolvo Toolbar for Outlook\", \"Outlook\", \"1.0.0.0\"): " + std::to_wstring(hr));
+    if (FAILED(hr)) return 1;
+    VARIANT_BOOL missing = VARIANT_TRUE;
+    tec->get_IsComponentsMissing(&missing);
+    print(std::wstring(L"components missing: ") + (missing ? L"yes" : L"no"));
+    tec->Connect();
+    if (!pump_until([&] { return connected; }, 30000)) {
+        print(L"the client did not attach");
+        return 1;
+    }
+    Bstr name;
+    tec->get_TolvoName(name.put());
+    print(L"attached; TolvoName = " + name.str());
+
+    ComPtr<IOptions> options;
+    tec->get_Options(options.put());
+    Bstr key;
+    options->get_RegKey(key.put());
+    print(L"options in HKCU\\" + key.str() + L": ClientVersion = " + text_of(&IOptions::get_ClientVersion, options.get()) +
+          L" (SMS from 2.1.0.1 on)");
+    options->put_AssumeCountry(VARIANT_TRUE);
+    options->put_CountryName(Bstr(L"DE").get());
+    options->put_ButtonsQuickLaunch(Bstr(L"3_4_14_").get());
+    print(L"stored AssumeCountry = 1, CountryName = " + text_of(&IOptions::get_CountryName, options.get()) +
+          L", ButtonsQuickLaunch = " + text_of(&IOptions::get_ButtonsQuickLaunch, options.get()));
+
+    const struct {
+        const wchar_t* number;
+        const wchar_t* country;
+    } numbers[] = {{L"030 1234567", nullptr}, {L"(212) 555-0147", L"US"}, {L"020 7946 0958", L"GB"}};
+    for (const auto& n : numbers) {
+        Bstr cleaned;
+        hr = n.country ? tec->Q_CleanUpNumber(Bstr(n.number).get(), nullptr, Bstr(n.country).get(), cleaned.put())
+                       : tec->CleanUpNumber(Bstr(n.number).get(), nullptr, cleaned.put());
+        print(std::wstring(L"number ") + n.number + L" (" + (n.country ? n.country : L"the options' DE") + L") -> " +
+              cleaned.str());
+    }
+    for (const wchar_t* id : {L"LNGCANCEL", L"lngsendinvitation", L"LNGNOSUCHKEY"}) {
+        Bstr text;
+        tec->get_Translation(Bstr(id).get(), Bstr(L"Call").get(), text.put());
+        print(std::wstring(L"Translation(") + id + L", \"Call\") = " + text.str());
+    }
+    tec->Disconnect();
+    print(L"disconnected; the last lines of toolbar.log:");
+    std::ifstream file(narrow_path(folder_of(*exe) + L"toolbar.log"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::wstring log;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        log += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    std::vector<std::wstring> lines;
+    for (size_t start = 0, end; (end = log.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+        lines.push_back(log.substr(start, end - start));
+    for (size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i) print(L"   " + lines[i]);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
     if (FAILED(OleInitialize(nullptr))) return 1;
     int result = show_translations();
     if (result == 0) result = show_client();
+    if (result == 0) result = show_email_component();
     OleUninitialize();
     return result;
 }

@@ -20,9 +20,6 @@ using kit::com::to_wstring;
 
 namespace {
 
-// The client version from which the client takes SMS commands.
-constexpr wchar_t kSmsClientVersion[] = L"2.1.0.1";
-
 kit::win::UniqueKernelHandle release_event(const wchar_t* name) {
     return kit::win::UniqueKernelHandle(CreateEventW(nullptr, TRUE, FALSE, name));
 }
@@ -165,7 +162,7 @@ void CTEC::read_client_version() {
         WriteLog(L"Tolvo Client version " + version + L" detected.");
         Bstr text(version);
         options_->put_ClientVersion(text.get());
-        if (tec::VersionAtLeast(version, kSmsClientVersion)) sms_ = true;
+        if (tec::ClientTakesSms(version)) sms_ = true;
     } catch (...) {
         sms_ = false;
     }

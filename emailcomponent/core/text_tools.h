@@ -20,6 +20,10 @@ std::wstring ReplaceAll(std::wstring_view text, std::wstring_view search, std::w
 // number of parts are not.
 bool VersionAtLeast(std::wstring_view a, std::wstring_view b);
 
+// The client takes SMS commands from version 2.1.0.1 on; a version that could not be read
+// (empty) counts as new enough.
+inline bool ClientTakesSms(std::wstring_view client_version) { return VersionAtLeast(client_version, L"2.1.0.1"); }
+
 // Case-insensitive (ASCII and Latin letters as the C library folds them) search.
 bool ContainsNoCase(std::wstring_view text, std::wstring_view part);
 bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix);

@@ -49,4 +49,12 @@ TEST(VersionAtLeast, ComparesPartByPart) {
     for (const auto& c : cases) EXPECT_EQ(tec::VersionAtLeast(c.a, c.b), c.expected) << "a " << c.a << " b " << c.b;
 }
 
+TEST(VersionAtLeast, SmsFromClientVersionTwoOneZeroOne) {
+    EXPECT_TRUE(tec::ClientTakesSms(L"5.1.0.100"));
+    EXPECT_TRUE(tec::ClientTakesSms(L"2.1.0.1"));
+    EXPECT_TRUE(tec::ClientTakesSms(L""));
+    EXPECT_FALSE(tec::ClientTakesSms(L"2.1.0.0"));
+    EXPECT_FALSE(tec::ClientTakesSms(L"1.0.0.0"));
+}
+
 }  // namespace
