@@ -1,7 +1,6 @@
 // The one command line the component starts the client with: nothing in the URI may end
 // the quoted "/uri:" parameter or add an argument of its own.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -9,17 +8,9 @@
 #include <vector>
 
 #include "emailcomponent/core/client_command_line.h"
+#include "emailcomponent/core/tests/tec_fixture.h"
 
 namespace {
-
-// The arguments as the client's C runtime splits them.
-std::vector<std::wstring> split(const std::wstring& line) {
-    int count = 0;
-    LPWSTR* args = CommandLineToArgvW(line.c_str(), &count);
-    std::vector<std::wstring> out(args, args + count);
-    LocalFree(args);
-    return out;
-}
 
 TEST(ClientCommandLine, PlainUriPassesUnchanged) {
     auto line = tec::ClientCommandLine(L"C:\\Program Files\\Tolvo\\tolvo.exe", L"tolvo:someone?call");
@@ -39,7 +30,7 @@ TEST(ClientCommandLine, HostileUrisStayOneParameter) {
     for (const auto& uri : hostile) {
         auto line = tec::ClientCommandLine(L"C:\\Tolvo\\tolvo.exe", uri);
         if (!line) continue;  // refused: too long
-        auto args = split(*line);
+        auto args = tec::testing::SplitCommandLine(*line);
         ASSERT_EQ(args.size(), 2u) << "line " << *line;
         EXPECT_EQ(args[0], L"C:\\Tolvo\\tolvo.exe");
         EXPECT_EQ(args[1].rfind(L"/uri:", 0), 0u);

@@ -1,7 +1,6 @@
 // Starting the client with a URI, against the simulated client: whatever the URI holds,
 // the client's recorded command line is its path and the one "/uri:" parameter.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "emailcomponent/core/client_command_line.h"
+#include "emailcomponent/core/tests/tec_fixture.h"
 #include "emailcomponent/core/client_start.h"
 #include "emailcomponent/core/registry_text.h"
 #include "kit/testing/hresult.h"
@@ -18,14 +18,6 @@ namespace {
 
 const std::wstring kExe = L"" TOLVO_BINARY_DIR "/bin/tolvo.exe";
 const std::wstring kFixture = L"" TOLVO_SOURCE_DIR "/sim/client/fixtures/default.ini";
-
-std::vector<std::wstring> Split(const std::wstring& line) {
-    int count = 0;
-    LPWSTR* args = CommandLineToArgvW(line.c_str(), &count);
-    std::vector<std::wstring> out(args, args + count);
-    LocalFree(args);
-    return out;
-}
 
 TEST(ClientStart, HostileUrisReachTheClientAsOneParameter) {
     tolvo::testing::ClientProcess client(kExe, kFixture);
@@ -48,7 +40,7 @@ TEST(ClientStart, HostileUrisReachTheClientAsOneParameter) {
         const auto starts = client.ReadRecords(L"starts.log");
         ASSERT_FALSE(starts.empty());
         EXPECT_EQ(starts.back(), *tec::ClientCommandLine(path, uri));
-        const auto args = Split(starts.back());
+        const auto args = tec::testing::SplitCommandLine(starts.back());
         ASSERT_EQ(args.size(), 2u) << starts.back().substr(0, 80);
         EXPECT_EQ(args[1], L"/uri:" + tec::EncodeUriForCommandLine(uri));
     }

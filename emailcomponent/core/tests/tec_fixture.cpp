@@ -1,5 +1,7 @@
 #include "emailcomponent/core/tests/tec_fixture.h"
 
+#include <shellapi.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -88,6 +90,14 @@ kit::com::ComPtr<ITEC> CreateTec() {
     kit::com::ComPtr<ITEC> tec;
     kit::com::create_instance(L"TolvoEmailComponent.TEC", tec);
     return tec;
+}
+
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line) {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(line.c_str(), &count);
+    std::vector<std::wstring> out(args, args + count);
+    LocalFree(args);
+    return out;
 }
 
 }  // namespace tec::testing

@@ -60,4 +60,7 @@ void DeleteHostKey(const std::wstring& host);
 
 kit::com::ComPtr<ITEC> CreateTec();
 
+// The arguments of a command line as the C runtime of the started program splits them.
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line);
+
 }  // namespace tec::testing
