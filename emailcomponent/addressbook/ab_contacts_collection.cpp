@@ -124,6 +124,7 @@ HRESULT CABContactsCollection::append(IABContact* contact) {
 }
 
 void CABContactsCollection::forget(ContactId id) {
+    set_scanned(id, false);
     Member& m = members_[id];
     if (m.own) m.own->unwatch(this);
     by_identity_.erase(m.identity);
@@ -137,6 +138,7 @@ void CABContactsCollection::forget_all() {
     by_identity_.clear();
     fields_dirty_.clear();
     numbers_dirty_.clear();
+    scanned_.clear();
 }
 
 void CABContactsCollection::copy_from(const CABContactsCollection& other) {
@@ -146,6 +148,7 @@ void CABContactsCollection::copy_from(const CABContactsCollection& other) {
     by_identity_ = other.by_identity_;
     fields_dirty_ = other.fields_dirty_;
     numbers_dirty_ = other.numbers_dirty_;
+    scanned_ = other.scanned_;
     cleaned_with_ = other.cleaned_with_;
     for (ContactId id : index_.contacts())
         if (members_[id].own) members_[id].own->watch(this);
@@ -180,8 +183,8 @@ void CABContactsCollection::refresh_fields() {
 void CABContactsCollection::read_fields(ContactId id) {
     Member& m = members_[id];
     m.fields_dirty = false;
-    const bool was_scanned = m.scanned;
-    m.scanned = !(m.own && m.own->fully_watched());
+    const bool was_scanned = m.scanned || !index_.has_keys(id);
+    set_scanned(id, !(m.own && m.own->fully_watched()));
     if (m.scanned) {
         index_.clear_keys(id);
         index_.clear_phone_keys(id);
@@ -279,7 +282,7 @@ void CABContactsCollection::read_numbers(ContactId id, ITEC* tec) {
             if (identity_of(parent.get()).get() != m.identity) {
                 // Cleaned with another contact's countries, which this collection does not
                 // watch: the contact is tested on every look-up instead.
-                m.scanned = true;
+                set_scanned(id, true);
                 index_.clear_keys(id);
                 index_.clear_phone_keys(id);
                 reading_ = nullptr;
@@ -298,10 +301,20 @@ void CABContactsCollection::read_numbers(ContactId id, ITEC* tec) {
 // Finding
 // ---------------------------------------------------------------------------------------
 
+void CABContactsCollection::set_scanned(ContactId id, bool scanned) {
+    Member& m = members_[id];
+    if (m.scanned == scanned) return;
+    m.scanned = scanned;
+    if (scanned)
+        scanned_.push_back(id);
+    else
+        scanned_.erase(std::find(scanned_.begin(), scanned_.end(), id));
+}
+
 std::vector<ContactId> CABContactsCollection::scanned_in_order() const {
-    std::vector<ContactId> out;
-    for (ContactId id : index_.contacts())
-        if (members_[id].scanned) out.push_back(id);
+    std::vector<ContactId> out = scanned_;
+    std::sort(out.begin(), out.end(),
+              [&](ContactId a, ContactId b) { return index_.first_sequence(a) < index_.first_sequence(b); });
     return out;
 }
 

@@ -68,7 +68,7 @@ private:
         kit::com::ComPtr<IABContact> contact;
         IUnknown* identity = nullptr;
         CABContact* own = nullptr;   // when it is a contact of this component, watched
-        bool scanned = true;         // tested one by one instead of looked up
+        bool scanned = false;        // tested one by one instead of looked up
         bool fields_dirty = true;
         bool numbers_dirty = true;
     };
@@ -101,12 +101,14 @@ private:
     std::optional<addressbook::ContactId> first_match(std::optional<addressbook::ContactId> indexed, Test test);
     HRESULT hand_out_found(std::optional<addressbook::ContactId> found, IABContact** out);
     std::vector<addressbook::ContactId> scanned_in_order() const;
+    void set_scanned(addressbook::ContactId id, bool scanned);
 
     addressbook::ContactIndex index_;
     std::vector<Member> members_;  // by ContactId
     std::unordered_map<IUnknown*, addressbook::ContactId> by_identity_;
     std::vector<addressbook::ContactId> fields_dirty_;
     std::vector<addressbook::ContactId> numbers_dirty_;
+    std::vector<addressbook::ContactId> scanned_;  // the members tested one by one
     std::optional<CleaningOptions> cleaned_with_;
     // The contact being read: its own notices while it is read are not changes.
     IUnknown* reading_ = nullptr;
