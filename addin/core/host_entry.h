@@ -7,19 +7,24 @@
 //       return addin::host_entry(L"TolvoForOutlook::OnStartupComplete", [&] { modMain::Main(); });
 //   }
 //
+// The kit's exception barrier stays the outermost frame, as at every COM boundary.
+//
 // Outlook's user-interface thread.
 #pragma once
 
 #include <windows.h>
 
+#include "kit/com/guard.h"
 #include "shared/runtime/guard.h"
 
 namespace addin {
 
 template <class F>
 HRESULT host_entry(const wchar_t* procedure, F&& body) noexcept {
-    shared::guarded(procedure, std::forward<F>(body));
-    return S_OK;
+    return kit::com::guarded([&] {
+        shared::guarded(procedure, std::forward<F>(body));
+        return S_OK;
+    });
 }
 
 }  // namespace addin

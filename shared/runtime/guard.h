@@ -24,6 +24,7 @@
 #include <new>
 #include <string>
 
+#include "kit/com/guard.h"
 #include "shared/runtime/error_handling.h"
 #include "shared/runtime/fault.h"
 #include "shared/runtime/trace.h"
@@ -47,10 +48,10 @@ inline ErrorDetails current_error(const wchar_t* procedure) noexcept {
         } catch (const std::exception& e) {
             const std::string what = e.what();
             details.description.assign(what.begin(), what.end());
-            details.number = static_cast<long>(E_UNEXPECTED);
+            details.number = static_cast<long>(kit::com::hresult_from_caught_exception());
         } catch (...) {
             details.description = L"Unexpected error";
-            details.number = static_cast<long>(E_UNEXPECTED);
+            details.number = static_cast<long>(kit::com::hresult_from_caught_exception());
         }
     } catch (...) {
     }
