@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "addin/core/windows_helpers.h"
+#include "kit/win/registry.h"
 
 namespace {
 
@@ -65,6 +67,66 @@ TEST(Folders, TempAndSpecialFoldersEndInABackslash) {
     EXPECT_EQ(L'\\', app_data.back());
     EXPECT_TRUE(fncFolderExists(app_data));
     EXPECT_EQ(L"", modAPI::fncGetSpecialFolder(0x7F));
+}
+
+}  // namespace
+
+namespace {
+
+// The prefix's web-page handler pointed at a recorder for the test's life, then put back.
+class OpenUrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string binary_dir = TOLVO_BINARY_DIR;
+        recorder = std::wstring(binary_dir.begin(), binary_dir.end()) + L"\\tests\\url_recorder.exe";
+        for (wchar_t& c : recorder)
+            if (c == L'/') c = L'\\';
+        record = recorder.substr(0, recorder.rfind(L'\\') + 1) + L"url_recorder.txt";
+        DeleteFileW(record.c_str());
+        done = CreateEventW(nullptr, TRUE, FALSE, L"TolvoUrlRecorderDone");
+        key = kit::win::create_key(HKEY_CLASSES_ROOT, L"http\\shell\\open\\command", KEY_READ | KEY_WRITE);
+        ASSERT_TRUE(key);
+        previous = kit::win::get_string(key.get(), L"");
+        ASSERT_EQ(ERROR_SUCCESS, kit::win::set_string(key.get(), L"", L"\"" + recorder + L"\" \"%1\""));
+    }
+    void TearDown() override {
+        if (previous) kit::win::set_string(key.get(), L"", *previous);
+        else RegDeleteValueW(key.get(), nullptr);
+        CloseHandle(done);
+        DeleteFileW(record.c_str());
+    }
+    // The arguments the recorder was started with, once it has run (at most 20 s).
+    std::wstring recorded() {
+        if (WaitForSingleObject(done, 20000) != WAIT_OBJECT_0) return L"(the recorder did not run)";
+        ResetEvent(done);
+        HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return L"(no record)";
+        wchar_t buffer[1024] = {};
+        DWORD read = 0;
+        ReadFile(file, buffer, sizeof(buffer) - sizeof(wchar_t), &read, nullptr);
+        CloseHandle(file);
+        return std::wstring(buffer, read / sizeof(wchar_t));
+    }
+
+    std::wstring recorder, record;
+    HANDLE done = nullptr;
+    kit::win::UniqueHKey key;
+    std::optional<std::wstring> previous;
+};
+
+TEST_F(OpenUrlTest, ANewWindowGetsTheAddressAsOneParameter) {
+    EXPECT_EQ(recorder, modAPI::fncGetDefaultBrowser());
+    const std::wstring url = L"http://127.0.0.1/toolbar/a b?x=1&y=2";
+    modAPI::subOpenURL(url, true);
+    EXPECT_EQ(url + L"\n", recorded());
+    modAPI::subOpenURL(url, false);
+    EXPECT_EQ(url + L"\n", recorded());
+}
+
+TEST_F(OpenUrlTest, AnAddressWithAQuoteIsRefused) {
+    modAPI::subOpenURL(L"http://127.0.0.1/\" --new-profile", true);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(done, 0));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(record.c_str()));
 }
 
 }  // namespace
