@@ -17,7 +17,7 @@
 #include "addin/core/languages.h"
 #include "addin/core/outlook_helpers.h"
 #include "addin/core/runtime_hooks.h"
-#include "kit/testing/dialog_watch.h"
+#include "addin/core/tests/box_answerer.h"
 #include "shared/outlook/outlook_code.h"
 #include "sim/outlook/model/application.h"
 #include "sim/outlook/model/default_fixture.h"
@@ -113,11 +113,18 @@ protected:
     }
 
     // Answers every message box with `button`, keeping what each showed.
-    std::unique_ptr<kit::testing::DialogWatch> answer_boxes(int button) {
-        return std::make_unique<kit::testing::DialogWatch>([this, button](HWND box) {
+    std::unique_ptr<BoxAnswerer> answer_boxes(int button) {
+        return std::make_unique<BoxAnswerer>([this, button](HWND box) {
             boxes.push_back(read_box(box));
             press(box, button);
         });
+    }
+
+    // Every box seen, for failure messages.
+    std::string seen_boxes() const {
+        std::wstring texts;
+        for (const SeenBox& b : boxes) texts += L"[" + b.title + L"] " + b.text + L"\n";
+        return ::testing::PrintToString(texts);
     }
 
     LateObject outlook() const { return LateObject(app->dispatch()); }

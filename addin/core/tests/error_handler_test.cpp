@@ -57,7 +57,7 @@ TEST_P(ErrorHandlerTest, TheFirstErrorOfARunIsShownOnceAndLeavesErrorMode) {
     EXPECT_EQ(0, drafts_count()) << "No: no report mail";
 
     fail_once();
-    EXPECT_EQ(1, watch->dialogs_seen());
+    EXPECT_EQ(1u, boxes.size()) << seen_boxes();
     EXPECT_EQ(2, releases);
     EXPECT_TRUE(modErroHandling::fncIsErrorMode());
 }
@@ -90,7 +90,7 @@ TEST_P(ErrorHandlerTest, AMailThatCannotBeMadeIsReportedToTheUser) {
     app->inject_fault(L"Application", L"CreateItem", E_FAIL);
     auto watch = answer_boxes(IDYES);
     fail_once();
-    ASSERT_EQ(2u, boxes.size());
+    ASSERT_EQ(2u, boxes.size()) << seen_boxes();
     EXPECT_EQ(L"Failed to send error email using MS Outlook!", boxes[1].text);
     EXPECT_TRUE(boxes[1].has_ok && !boxes[1].has_no);
     EXPECT_EQ(0, drafts_count());
@@ -100,7 +100,7 @@ TEST_P(ErrorHandlerTest, WhileNotConnectedNothingIsShownOrChanged) {
     connected = false;
     auto watch = answer_boxes(IDNO);
     fail_once();
-    EXPECT_EQ(0, watch->dialogs_seen());
+    EXPECT_TRUE(boxes.empty()) << seen_boxes();
     EXPECT_EQ(0, releases);
     EXPECT_FALSE(modErroHandling::fncIsErrorMode());
 }
@@ -127,9 +127,7 @@ TEST_F(AddinRuntimeTest, AnErrorInTheHandlersCleanUpDoesNotRecurse) {
     addin::set_runtime_hooks(hooks);
     auto watch = answer_boxes(IDNO);
     shared::guarded(L"modTest::subWork", [] { shared::check(E_FAIL); });
-    std::wstring texts;
-    for (const SeenBox& b : boxes) texts += L"[" + b.title + L"] " + b.text + L"\n";
-    EXPECT_EQ(1u, boxes.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(1u, boxes.size()) << seen_boxes();
     EXPECT_EQ(1, releases);
     EXPECT_TRUE(modErroHandling::fncIsErrorMode());
 }

@@ -109,7 +109,7 @@ TEST_F(LanguagesTest, ALanguageThatDoesNotLoadFallsBackToEnglishWithoutErrorMode
     client_language = std::wstring(L"xx");
     auto watch = answer_boxes(IDNO);
     LNG_Load();
-    EXPECT_EQ(0, watch->dialogs_seen());
+    EXPECT_TRUE(boxes.empty()) << seen_boxes();
     EXPECT_FALSE(modErroHandling::fncIsErrorMode());
     EXPECT_EQ(L"en:LNGABOUT", modLangs::LNGABOUT());
     // The client's code is remembered: the next check does not load again.

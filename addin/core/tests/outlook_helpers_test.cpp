@@ -48,7 +48,7 @@ TEST_P(OutlookHelpersTest, AMessageGoesThroughTheAssistantWhereThereIsOne) {
         ASSERT_EQ(1u, app->answers().alerts.size());
         EXPECT_EQ(addin::kProductTitle, app->answers().alerts[0].title);
         EXPECT_EQ(L"Saved.", app->answers().alerts[0].text);
-        EXPECT_EQ(0, watch->dialogs_seen());
+        EXPECT_TRUE(boxes.empty()) << seen_boxes();
     } else {
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(L"Saved.", boxes[0].text);
