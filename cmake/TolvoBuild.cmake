@@ -96,9 +96,9 @@ endfunction()
 # the servers registered first, with the further CTest properties given.
 function(tolvo_add_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/kit/testing/com_environment.cpp)
+  add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${target} PRIVATE tolvo_common ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE tolvo_common tolvo_kit_testing ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     TOLVO_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}" TOLVO_BINARY_DIR="Z:${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${target}

@@ -15,13 +15,18 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVO_WINE_RUN} CACHE FILEPATH "Runs Windows
 include(GoogleTest)
 
 # Registers every COM server into the prefix with regsvr32, as a test fixture that all
-# other tests require: a server that fails to register fails the run.
+# other tests require: a server that fails to register fails the run. After the last of
+# those tests every server is unregistered again, so that DllUnregisterServer runs on each
+# run too; a server that fails to unregister fails the run as well.
 function(tolvo_finish_registration)
   get_property(servers GLOBAL PROPERTY TOLVO_COM_SERVERS)
   foreach(server ${servers})
     add_test(NAME register.${server}
              COMMAND ${TOLVO_WINE_RUN} regsvr32 /s Z:$<TARGET_FILE:${server}>)
     set_tests_properties(register.${server} PROPERTIES FIXTURES_SETUP tolvo_servers_registered)
+    add_test(NAME unregister.${server}
+             COMMAND ${TOLVO_WINE_RUN} regsvr32 /s /u Z:$<TARGET_FILE:${server}>)
+    set_tests_properties(unregister.${server} PROPERTIES FIXTURES_CLEANUP tolvo_servers_registered)
   endforeach()
 endfunction()
 

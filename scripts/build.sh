@@ -1,10 +1,39 @@
 #!/usr/bin/env bash
-# Configures and builds the 32-bit suite into build/ (or $TOLVO_BUILD_DIR).
+# Configures and builds the 32-bit suite into build/ (or $TOLVO_BUILD_DIR). With --with-64
+# it builds the 64-bit tree into <build>/x64 at the same time, so that the suite keeps
+# compiling cleanly for 64-bit Outlook; only the 32-bit tree is run and tested.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVO_BUILD_DIR:-$root/build}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-          -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake"
+with_64=false
+[ "${1:-}" = "--with-64" ] && with_64=true
+
+configure() {
+    local dir=$1 toolchain=$2
+    shift 2
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" "$@"
+    fi
+}
+
+configure "$build" toolchain-i686-w64-mingw32.cmake
+if ! $with_64; then
+    cmake --build "$build" -j"$(nproc)"
+    exit 0
 fi
-cmake --build "$build" -j"$(nproc)"
+
+# The 64-bit tree reads Google Benchmark's source from the 32-bit build's folder, where
+# scripts/setup.sh fetched it. Its output goes to a log, shown when it fails.
+configure "$build/x64" toolchain-x86_64-w64-mingw32.cmake \
+          -DTOLVO_BENCHMARK_SOURCE="$build/third_party/benchmark-1.7.1" >"$build/x64-configure.log"
+cmake --build "$build/x64" -j"$(nproc)" >"$build/x64-build.log" 2>&1 &
+build_64=$!
+status_32=0
+cmake --build "$build" -j"$(nproc)" || status_32=$?
+status_64=0
+wait "$build_64" || status_64=$?
+if [ "$status_64" -ne 0 ]; then
+    echo "build: the 64-bit tree failed to build ($build/x64-build.log):" >&2
+    grep -E "error|Error" "$build/x64-build.log" | head -n 40 >&2 || true
+fi
+[ "$status_32" -eq 0 ] && [ "$status_64" -eq 0 ]

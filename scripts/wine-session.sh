@@ -1,55 +1,83 @@
 # Sourced by the run scripts: a Wine session for one run, in the build's own 32-bit prefix.
-#   wine_session_start <build dir>   creates the prefix on first use, starts Xvfb on a free
-#                                    display and a persistent wineserver, exports the
-#                                    variables; everything started is stopped on exit.
+#   wine_session_start <build dir>   starts Xvfb on a display it chooses itself, a persistent
+#                                    wineserver before anything else talks to the prefix,
+#                                    creates the prefix on first use, exports the variables;
+#                                    fails at once, with the reason, when any of it fails.
+# Everything the session started is stopped on exit, whatever fails on the way.
 
-wine_session_pids=()
+wine_session_xvfb_pid=""
+wine_session_server=false
 
 wine_session_stop() {
-    local pid
-    # Wine's own background processes (services, devices, the desktop) first, through
-    # the server that knows them; they would outlive a server that is simply killed.
-    [ ${#wine_session_pids[@]} -gt 0 ] && wineserver -k 2>/dev/null
-    for pid in "${wine_session_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${wine_session_pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    wine_session_pids=()
+    # Wine's own background processes (services, devices, the desktop) go with the server
+    # that knows them; they would outlive a server that is simply killed.
+    if $wine_session_server; then
+        wineserver -k >/dev/null 2>&1 || true
+        wine_session_server=false
+    fi
+    if [ -n "$wine_session_xvfb_pid" ]; then
+        kill "$wine_session_xvfb_pid" 2>/dev/null || true
+        wait "$wine_session_xvfb_pid" 2>/dev/null || true
+        wine_session_xvfb_pid=""
+    fi
+}
+
+wine_session_fail() {
+    echo "wine: $1" >&2
+    if [ -n "${2:-}" ] && [ -s "$2" ]; then tail -n 20 "$2" >&2; fi
+    return 1
 }
 
 wine_session_start() {
-    local build=$1
+    local build
+    build=$(cd "$1" && pwd)
     export WINEPREFIX="$build/wineprefix"
     export WINEARCH=win32
     export WINEDEBUG=-all
     # No Mono or Gecko installers; no crash debugger holding a crashed test open.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     trap wine_session_stop EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    mkdir -p "$build/logs"
 
-    local display=90
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-        display=$((display + 1))
-    done
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    wine_session_pids+=($!)
-    export DISPLAY=":$display"
-    local i
-    for i in $(seq 100); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        sleep 0.1
-    done
-
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "wine: creating the prefix $WINEPREFIX"
-        wineboot -i >/dev/null 2>&1 || true
-        wineserver -w
+    # Xvfb picks a free display itself and writes its number to us once it listens.
+    local fifo display=""
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/tolvo-xvfb.XXXXXX")
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>"$build/logs/xvfb.log" &
+    wine_session_xvfb_pid=$!
+    read -r -t 30 display <"$fifo" || true
+    rm -f "$fifo"
+    if [ -z "$display" ] || ! kill -0 "$wine_session_xvfb_pid" 2>/dev/null; then
+        wine_session_fail "Xvfb did not start" "$build/logs/xvfb.log"
+        return 1
     fi
-    # A persistent server in the foreground of its own process, so we hold its id.
-    wineserver -f -p >/dev/null 2>&1 &
-    wine_session_pids=($! "${wine_session_pids[@]}")
+    export DISPLAY=":$display"
+
+    # The persistent server first: it returns once it serves the prefix, so no Wine
+    # program started after it can start a server of its own.
+    mkdir -p "$WINEPREFIX"
+    if ! wineserver -p >"$build/logs/wineserver.log" 2>&1; then
+        wine_session_fail "the wineserver for $WINEPREFIX did not start (is one still running for it?)" \
+            "$build/logs/wineserver.log"
+        return 1
+    fi
+    wine_session_server=true
+
+    local ready="$WINEPREFIX/.tolvo-prefix-ready"
+    if [ ! -f "$ready" ]; then
+        echo "wine: creating the prefix $WINEPREFIX"
+        if ! wineboot -i </dev/null >"$build/logs/wineboot.log" 2>&1; then
+            wine_session_fail "creating the prefix $WINEPREFIX failed" "$build/logs/wineboot.log"
+            return 1
+        fi
+        touch "$ready"
+    fi
     # Start Wine's own background processes now, detached from our output: started by a
     # test instead, they would inherit its output pipe and keep ctest waiting for its end.
-    wine wineboot </dev/null >/dev/null 2>&1 || true
+    if ! wine wineboot </dev/null >"$build/logs/wineboot.log" 2>&1; then
+        wine_session_fail "starting the prefix $WINEPREFIX failed" "$build/logs/wineboot.log"
+        return 1
+    fi
 }

@@ -1,7 +1,5 @@
 #include "kit/testing/dialog_watch.h"
 
-#include <cwchar>
-
 namespace kit::testing {
 namespace {
 
@@ -9,12 +7,6 @@ thread_local DialogWatch* current_watch = nullptr;
 const UINT kAnswerMessage = WM_APP + 1;
 const UINT_PTR kTimeLimitTimer = 1;
 const wchar_t kHelperClass[] = L"TolvoTestDialogWatch";
-
-bool is_dialog(HWND window) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    return std::wcscmp(name, L"#32770") == 0;
-}
 
 }  // namespace
 
@@ -28,26 +20,18 @@ DialogWatch::DialogWatch(std::function<void(HWND)> answer, UINT time_limit_ms) :
     helper_ = CreateWindowExW(0, kHelperClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     SetTimer(helper_, kTimeLimitTimer, time_limit_ms, nullptr);
     current_watch = this;
-    hook_ = SetWindowsHookExW(WH_CBT, cbt_hook, nullptr, GetCurrentThreadId());
+    hook_ = std::make_unique<kit::win::DialogHook>([this](HWND dialog) {
+        if (dialog == last_dialog_) return;
+        last_dialog_ = dialog;
+        ++seen_;
+        PostMessageW(helper_, kAnswerMessage, reinterpret_cast<WPARAM>(dialog), 0);
+    });
 }
 
 DialogWatch::~DialogWatch() {
-    if (hook_) UnhookWindowsHookEx(hook_);
+    hook_.reset();
     current_watch = nullptr;
     if (helper_) DestroyWindow(helper_);
-}
-
-LRESULT CALLBACK DialogWatch::cbt_hook(int code, WPARAM wparam, LPARAM lparam) {
-    DialogWatch* watch = current_watch;
-    if (watch && code == HCBT_ACTIVATE) {
-        HWND window = reinterpret_cast<HWND>(wparam);
-        if (window != watch->last_dialog_ && is_dialog(window)) {
-            watch->last_dialog_ = window;
-            ++watch->seen_;
-            PostMessageW(watch->helper_, kAnswerMessage, reinterpret_cast<WPARAM>(window), 0);
-        }
-    }
-    return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 LRESULT CALLBACK DialogWatch::helper_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -9,6 +9,9 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
+
+#include "kit/win/dialog_hook.h"
 
 namespace kit::testing {
 
@@ -23,11 +26,10 @@ public:
     bool timed_out() const { return timed_out_; }
 
 private:
-    static LRESULT CALLBACK cbt_hook(int code, WPARAM wparam, LPARAM lparam);
     static LRESULT CALLBACK helper_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     std::function<void(HWND)> answer_;
-    HHOOK hook_ = nullptr;
+    std::unique_ptr<kit::win::DialogHook> hook_;
     HWND helper_ = nullptr;
     HWND last_dialog_ = nullptr;
     int seen_ = 0;

@@ -56,7 +56,9 @@ bool HostApp::start(std::wstring& error) {
     control_ = std::make_unique<ControlWindow>(
         [this](const protocol::Fields& request, HWND sender) { return command(request, sender); },
         [this](UINT message, WPARAM wp, LPARAM) { posted(message, wp); });
-    dialogs_ = std::make_unique<DialogWatch>(control_->handle(), kDialogShown);
+    dialogs_ = std::make_unique<kit::win::DialogHook>([notify = control_->handle()](HWND dialog) {
+        PostMessageW(notify, kDialogShown, reinterpret_cast<WPARAM>(dialog), 0);
+    });
     // The driver hears every journal line from the start.
     if (options_.driver_window) {
         const HWND driver = reinterpret_cast<HWND>(options_.driver_window);
@@ -130,7 +132,7 @@ void HostApp::posted(UINT message, WPARAM wp) {
         if (!IsWindow(dialog)) return;
         std::vector<std::wstring> line{L"host", L"dialog",
                                        std::to_wstring(reinterpret_cast<UINT_PTR>(dialog))};
-        for (std::wstring& text : DialogWatch::describe(dialog)) line.push_back(std::move(text));
+        for (std::wstring& text : kit::win::DialogHook::describe(dialog)) line.push_back(std::move(text));
         journal(line);
         return;
     }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "kit/com/com_ptr.h"
+#include "kit/win/dialog_hook.h"
 #include "kit/win/handle.h"
 #include "sim/outlook/host/addin_host.h"
 #include "sim/outlook/host/control_window.h"
-#include "sim/outlook/host/dialog_watch.h"
 #include "sim/outlook/host/frame_window.h"
 #include "sim/outlook/host/host_options.h"
 #include "sim/outlook/host/popup_menu.h"
@@ -114,7 +114,7 @@ private:
     };
     std::deque<Press> presses_;
     void posted(UINT message, WPARAM wp);
-    std::unique_ptr<DialogWatch> dialogs_;
+    std::unique_ptr<kit::win::DialogHook> dialogs_;
     MenuScript menus_;
     // The process of the driver window: a host started by a test ends with it.
     kit::win::UniqueKernelHandle driver_process_;
