@@ -41,10 +41,12 @@ struct NamedArg {
     Variant value;
 };
 
-// Positional arguments in declaration order, then named ones (any order). A named
-// argument that the member does not declare fails with DISP_E_UNKNOWNNAME.
-inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,
-                           const std::vector<NamedArg>& named, Variant* result, LateCallError* error = nullptr) {
+// The call as Invoke answers it: DISP_E_EXCEPTION when the callee raised an error, whose
+// code and text are then in `error`. Positional arguments in declaration order, then named
+// ones (any order); a put's value is the last positional argument. A named argument that
+// the member does not declare fails with DISP_E_UNKNOWNNAME.
+inline HRESULT late_dispatch(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,
+                             const std::vector<NamedArg>& named, Variant* result, LateCallError* error = nullptr) {
     if (!object || !name) return E_POINTER;
     // One look-up for the member and its argument names: ids[0] is the member.
     std::vector<LPOLESTR> names{const_cast<LPOLESTR>(name)};
@@ -85,10 +87,20 @@ inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, c
         Bstr help = Bstr::adopt(excep.bstrHelpFile);
         HRESULT code = excep.scode ? excep.scode : HRESULT(0x800A0000L | excep.wCode);
         if (error) *error = {code, description.str()};
-        return code;
+        return hr;
     }
     if (SUCCEEDED(hr) && result) *result = std::move(out);
     return hr;
+}
+
+// The same, with a raised error answered by its own code, as VB's Err.Number reads it.
+inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,
+                           const std::vector<NamedArg>& named, Variant* result, LateCallError* error = nullptr) {
+    LateCallError raised;
+    HRESULT hr = late_dispatch(object, name, flags, args, named, result, &raised);
+    if (hr != DISP_E_EXCEPTION) return hr;
+    if (error) *error = raised;
+    return raised.code;
 }
 
 inline HRESULT late_invoke(IDispatch* object, const wchar_t* name, WORD flags, const std::vector<Variant>& args,

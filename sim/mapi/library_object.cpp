@@ -9,14 +9,6 @@ HRESULT LibraryObject::fail(HRESULT hr, const std::wstring& text) const {
     return kit::com::report_error(hr, shape().iid(), shape().type_name(), text);
 }
 
-Variant date_variant(double date) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_DATE;
-    V_DATE(&v) = date;
-    return Variant::adopt(v);
-}
-
 Variant value_variant(const sim::outlook::Value& value) {
     using Kind = sim::outlook::Value::Kind;
     switch (value.kind) {
@@ -24,7 +16,7 @@ Variant value_variant(const sim::outlook::Value& value) {
         case Kind::Text: return Variant(std::wstring_view(value.text));
         case Kind::Number: return Variant(value.number);
         case Kind::Flag: return Variant(value.flag);
-        case Kind::Date: return date_variant(value.date);
+        case Kind::Date: return Variant::date(value.date);
     }
     return Variant();
 }

@@ -52,7 +52,6 @@ ComPtr<T> make_library_object(Args&&... args) {
 // A store value as a caller receives it (an empty value is VT_EMPTY).
 Variant value_variant(const sim::outlook::Value& value);
 inline Variant object_variant(IDispatch* object) { return Variant(object); }
-Variant date_variant(double date);
 
 // Answers Count, Item and _NewEnum over `count` elements made by `element`; Item counts
 // from 1, as every collection of the library does. `handled` tells whether the member was

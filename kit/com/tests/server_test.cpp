@@ -19,6 +19,7 @@ namespace {
 const CLSID kClass = {0x5e0d9c47, 0x2b1a, 0x4c3d, {0x9e, 0x8f, 0x7a, 0x6b, 0x5c, 0x4d, 0x3e, 0x2f}};
 const CLSID kHalfClass = {0x0b6c5d2e, 0x6f7a, 0x4b3c, {0x8d, 0x9e, 0x1f, 0x2a, 0x3b, 0x4c, 0x5d, 0x6e}};
 const wchar_t kAppIdKey[] = L"AppID\\{9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D}";
+const wchar_t kHalfAppIdKey[] = L"AppID\\{3C2B1A09-8F7E-4D6C-9B5A-4E3D2C1B0A98}";
 
 class Library {
 public:
@@ -63,10 +64,10 @@ bool typelib_registered() {
 }
 
 // The keys a registration of the server leaves; all "<no key>" once it is unregistered.
-std::wstring keys_of(const CLSID& clsid, const wchar_t* prog_id) {
+std::wstring keys_of(const CLSID& clsid, const wchar_t* prog_id, const wchar_t* appid_key) {
     const std::wstring c = L"CLSID\\" + kit::com::guid_string(clsid);
     return value(c + L"\\InprocServer32") + L";" + value(prog_id) + L";" + value(std::wstring(prog_id) + L".1") +
-           L";" + value(kAppIdKey);
+           L";" + value(appid_key);
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ TEST(ServerRegistration, RegistersAndUnregistersEndToEndTwiceAndLeavesANewerCopy
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_HR(S_OK, server.call("DllRegisterServer"));
-        EXPECT_EQ(keys_of(kClass, L"Kit.TestServerCounter"),
+        EXPECT_EQ(keys_of(kClass, L"Kit.TestServerCounter", kAppIdKey),
                   server.path() + L";Kit Test Counter;Kit Test Counter;KitTestServer");
         EXPECT_TRUE(typelib_registered());
         ComPtr<IKitCounter> counter;
@@ -87,7 +88,7 @@ TEST(ServerRegistration, RegistersAndUnregistersEndToEndTwiceAndLeavesANewerCopy
         counter.reset();
 
         EXPECT_HR(S_OK, server.call("DllUnregisterServer"));
-        EXPECT_EQ(keys_of(kClass, L"Kit.TestServerCounter"), gone);
+        EXPECT_EQ(keys_of(kClass, L"Kit.TestServerCounter", kAppIdKey), gone);
         EXPECT_FALSE(typelib_registered());
         // Nothing left to remove is no failure.
         EXPECT_HR(S_OK, server.call("DllUnregisterServer"));
@@ -108,7 +109,7 @@ TEST(ServerRegistration, RegistersAndUnregistersEndToEndTwiceAndLeavesANewerCopy
     EXPECT_NE(value(kAppIdKey), L"<no key>");  // a class of the server still uses it
     point_server_at(server.path());
     EXPECT_HR(S_OK, server.call("DllUnregisterServer"));
-    EXPECT_EQ(keys_of(kClass, L"Kit.TestServerCounter"), gone);
+    EXPECT_EQ(keys_of(kClass, L"Kit.TestServerCounter", kAppIdKey), gone);
 }
 
 TEST(ServerRegistration, AHalfWrittenRegistrationIsCleanedUp) {
@@ -118,7 +119,7 @@ TEST(ServerRegistration, AHalfWrittenRegistrationIsCleanedUp) {
     EXPECT_TRUE(FAILED(server.call("DllRegisterServer")));
     EXPECT_EQ(value(L"Kit.HalfRegisteredCounter\\CLSID"), kit::com::guid_string(kHalfClass));
     EXPECT_HR(S_OK, server.call("DllUnregisterServer"));
-    EXPECT_EQ(keys_of(kHalfClass, L"Kit.HalfRegisteredCounter"), L"<no key>;<no key>;<no key>;<no key>");
+    EXPECT_EQ(keys_of(kHalfClass, L"Kit.HalfRegisteredCounter", kHalfAppIdKey), L"<no key>;<no key>;<no key>;<no key>");
     EXPECT_HR(S_OK, server.call("DllUnregisterServer"));
 }
 

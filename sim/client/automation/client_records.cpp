@@ -1,6 +1,6 @@
 #include "sim/client/automation/client_records.h"
 
-#include "kit/time/civil_date.h"
+#include "kit/time/ole_date.h"
 
 #include "sim/client/protocol/line.h"
 #include "sim/client/protocol/vocabulary.h"
@@ -158,7 +158,7 @@ std::optional<double> OleDateFromYyyymmdd(std::wstring_view text) {
     if (year < 100 || month < 1 || month > 12 || day < 1) return std::nullopt;
     const int days_in_month = kDaysInMonth[month - 1] + (month == 2 && kit::time::is_leap_year(year) ? 1 : 0);
     if (day > days_in_month) return std::nullopt;
-    return static_cast<double>(kit::time::days_from_civil(year, month, day) - kit::time::kOleEpochDays);
+    return kit::time::ole_date({year, month, day});
 }
 
 }  // namespace tolvo4com

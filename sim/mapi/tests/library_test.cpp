@@ -83,13 +83,13 @@ TEST_F(MapiLibrary, ChangesThroughTheObjectModelShowAtOnceWithANewTimeStamp) {
     Late contact = message(outlook.text(L"EntryID"), outlook.get(L"Parent").text(L"StoreID"));
     const double before = V_DATE(&contact.value(L"LastModificationTime").get());
 
-    app->store().set_clock([] { return sim::outlook::make_date({2026, 12, 21, 12, 0, 0}); });
+    app->store().set_clock([] { return sim::outlook::ole_date({2026, 12, 21, 12, 0, 0}); });
     outlook.put(L"MobileTelephoneNumber", Variant(L"+49 170 1234567"));
     outlook.method(L"Save");
 
     EXPECT_EQ(L"+49 170 1234567", contact.text(L"MobileTelephoneNumber"));
     const double after = V_DATE(&contact.value(L"LastModificationTime").get());
-    EXPECT_EQ(sim::outlook::make_date({2026, 12, 21, 12, 0, 0}), after);
+    EXPECT_EQ(sim::outlook::ole_date({2026, 12, 21, 12, 0, 0}), after);
     EXPECT_NE(before, after);
 }
 
@@ -100,7 +100,7 @@ TEST_F(MapiLibrary, WalksAContactFolderNewestChangeFirstWithTypeNames) {
     Late items = folder.get(L"Items");
     items.method(L"Sort", {Variant(L"LastModificationTime"), Variant(true)});
 
-    app->store().set_clock([] { return sim::outlook::make_date({2030, 1, 1, 0, 0, 0}); });
+    app->store().set_clock([] { return sim::outlook::ole_date({2030, 1, 1, 0, 0, 0}); });
     outlook_contact(L"Bob Meyer").method(L"Save");
 
     std::vector<std::wstring> contacts;

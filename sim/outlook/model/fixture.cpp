@@ -271,7 +271,7 @@ private:
         if (section_ != Section::Item) return;
         section_ = Section::None;
         if (item_folder_.empty()) throw FixtureError("item without folder", item_line_);
-        if (!item_.properties.count(L"CreationTime")) item_.set(L"CreationTime", Value::of_date(make_date({2009, 1, 1, 9})));
+        if (!item_.properties.count(L"CreationTime")) item_.set(L"CreationTime", Value::of_date(ole_date({2009, 1, 1, 9})));
         if (!item_.properties.count(L"LastModificationTime"))
             item_.set(L"LastModificationTime", item_.get(L"CreationTime"));
         auto record = store_.file_item(item_folder_, std::move(item_), item_key_);

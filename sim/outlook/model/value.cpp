@@ -47,25 +47,7 @@ std::wstring_view trim(std::wstring_view s) {
 
 }  // namespace
 
-OleDate make_date(const CivilTime& t) {
-    const long days = days_from_civil(t.year, t.month, t.day) - kOleEpoch;
-    return static_cast<double>(days) + (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
-}
-
-CivilTime civil_time(OleDate date) {
-    // Whole seconds, rounded, so that 23:59 does not read back as 23:58:59.999.
-    const long long seconds = std::llround(date * 86400.0);
-    long days = static_cast<long>(seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400));
-    long rest = static_cast<long>(seconds - static_cast<long long>(days) * 86400);
-    CivilTime t;
-    civil_from_days(days + kOleEpoch, t.year, t.month, t.day);
-    t.hour = static_cast<int>(rest / 3600);
-    t.minute = static_cast<int>(rest / 60 % 60);
-    t.second = static_cast<int>(rest % 60);
-    return t;
-}
-
-OleDate no_date() { return make_date({4501, 1, 1}); }
+OleDate no_date() { return ole_date({4501, 1, 1}); }
 
 long long minute_number(OleDate date) {
     const long long seconds = std::llround(date * 86400.0);
@@ -106,7 +88,7 @@ std::optional<OleDate> parse_date(std::wstring_view text) {
         }
     }
     if (!valid(t)) return std::nullopt;
-    return make_date(t);
+    return ole_date(t);
 }
 
 std::wstring format_date(OleDate date) {

@@ -8,17 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "kit/time/ole_date.h"
+
 namespace sim::outlook {
 
 // Days since 30 December 1899, the fraction being the time of day.
 using OleDate = double;
 
-struct CivilTime {
-    int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
-};
-
-OleDate make_date(const CivilTime& t);
-CivilTime civil_time(OleDate date);
+using kit::time::CivilTime;
+using kit::time::civil_time;
+using kit::time::ole_date;
 // What Outlook reports for a date that is not set: 1 January 4501.
 OleDate no_date();
 

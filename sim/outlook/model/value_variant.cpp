@@ -8,13 +8,7 @@ kit::com::Variant to_variant(const Value& value) {
         case Value::Kind::Text: return kit::com::Variant(std::wstring_view(value.text));
         case Value::Kind::Number: return kit::com::Variant(value.number);
         case Value::Kind::Flag: return kit::com::Variant(value.flag);
-        case Value::Kind::Date: {
-            VARIANT v;
-            VariantInit(&v);
-            V_VT(&v) = VT_DATE;
-            V_DATE(&v) = value.date;
-            return kit::com::Variant::adopt(v);
-        }
+        case Value::Kind::Date: return kit::com::Variant::date(value.date);
     }
     return kit::com::Variant();
 }

@@ -8,7 +8,7 @@
 
 using sim::outlook::Filter;
 using sim::outlook::FilterError;
-using sim::outlook::make_date;
+using sim::outlook::ole_date;
 using sim::outlook::Value;
 
 namespace {
@@ -16,8 +16,8 @@ namespace {
 // An appointment from 23:00 on 20 December 2009 to 01:00 on the 21st.
 Value property(const std::wstring& name) {
     static const std::map<std::wstring, Value> props = {
-        {L"Start", Value::of_date(make_date({2009, 12, 20, 23, 0}))},
-        {L"End", Value::of_date(make_date({2009, 12, 21, 1, 0}))},
+        {L"Start", Value::of_date(ole_date({2009, 12, 20, 23, 0}))},
+        {L"End", Value::of_date(ole_date({2009, 12, 21, 1, 0}))},
         {L"Subject", Value::of_text(L"Late meeting")},
         {L"BusyStatus", Value::of_number(2)},
         {L"AllDayEvent", Value::of_flag(false)},

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/testing/late.h"
 #include "sim/outlook/model/application.h"
 #include "sim/outlook/model/default_fixture.h"
 #include "sim/outlook/model/driver.h"
-#include "sim/outlook/model/tests/late_bound.h"
 
 namespace testing_outlook {
+
+using namespace kit::testing;
 
 class OutlookTest : public ::testing::Test {
 protected:

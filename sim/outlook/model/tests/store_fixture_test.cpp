@@ -53,7 +53,7 @@ TEST(StoreFixture, LoadsTheDefaultFixtureWithStableIds) {
     auto contacts = a.items_in(a.default_folder(FolderRole::Contacts)->entry_id);
     ASSERT_GE(contacts.size(), 2u);
     EXPECT_EQ(contacts[0]->entry_id, b.items_in(b.default_folder(FolderRole::Contacts)->entry_id)[0]->entry_id);
-    EXPECT_EQ(contacts[0]->get(L"CreationTime").date, make_date({2009, 11, 2, 10, 15}));
+    EXPECT_EQ(contacts[0]->get(L"CreationTime").date, ole_date({2009, 11, 2, 10, 15}));
     // Equal sizes are possible (the selection key depends on it).
     EXPECT_EQ(contacts[0]->get(L"Size").number, contacts[1]->get(L"Size").number);
 }
@@ -97,7 +97,7 @@ TEST(StoreFixture, ReportsTheLineOfAMistake) {
 TEST(StoreFixture, SaveFilesNewItemsAndTellsObservers) {
     Store s;
     load_fixture_file(s, kDefaultFixture);
-    s.set_clock([] { return make_date({2010, 1, 5, 12}); });
+    s.set_clock([] { return ole_date({2010, 1, 5, 12}); });
     Recorder recorder;
     s.add_observer(&recorder);
 
@@ -105,7 +105,7 @@ TEST(StoreFixture, SaveFilesNewItemsAndTellsObservers) {
     s.save(mail);
     ASSERT_FALSE(mail->entry_id.empty());
     EXPECT_EQ(s.default_folder(FolderRole::Drafts)->entry_id, mail->folder_id);
-    EXPECT_EQ(make_date({2010, 1, 5, 12}), mail->get(L"LastModificationTime").date);
+    EXPECT_EQ(ole_date({2010, 1, 5, 12}), mail->get(L"LastModificationTime").date);
     s.save(mail);
     EXPECT_TRUE(s.move_item(mail->entry_id, s.default_folder(FolderRole::SentItems)->entry_id));
     EXPECT_TRUE(s.remove_item(mail->entry_id));

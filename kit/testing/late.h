@@ -1,5 +1,7 @@
-// Test helpers: calling the model late-bound, by name, as the suite's VB-style code does,
-// and an event sink that records what it receives.
+// Test helpers: calling an object late-bound, by name, as the suite's VB-style code does
+// (over kit/com/late_call.h), and recording the events an object raises (over the kit's
+// advised sink).
+// Threads: the test's thread, which must be the objects' apartment thread.
 #pragma once
 
 #include <windows.h>
@@ -11,31 +13,30 @@
 #include <vector>
 
 #include "kit/com/com_ptr.h"
-#include "kit/com/object.h"
+#include "kit/com/event_sink.h"
+#include "kit/com/late_call.h"
 #include "kit/com/variant.h"
 
-namespace testing_outlook {
+namespace kit::testing {
 
 using kit::com::ComPtr;
+using kit::com::missing;
 using kit::com::Variant;
 
 struct CallResult {
-    HRESULT hr = E_FAIL;
+    HRESULT hr = E_FAIL;   // what Invoke answered
     HRESULT scode = S_OK;  // EXCEPINFO's code when hr is DISP_E_EXCEPTION
     std::wstring description;
     Variant value;
 };
 
-// Omitted argument (VT_ERROR / DISP_E_PARAMNOTFOUND).
-Variant missing();
-Variant date_value(double date);
-
 class Late {
 public:
     Late() = default;
     explicit Late(IDispatch* object) : object_(object) {}
-    explicit Late(const Variant& v);
+    explicit Late(const Variant& v) : object_(kit::com::object_of(v)) {}
 
+    // Arguments in declaration order; a put's value is the last one.
     CallResult call(const wchar_t* name, WORD flags, std::vector<Variant> args = {},
                     std::vector<std::pair<const wchar_t*, Variant>> named = {}) const;
     // Each of these expects the call to succeed.
@@ -57,13 +58,9 @@ private:
     ComPtr<IDispatch> object_;
 };
 
-// Records every event it receives; by-reference Boolean arguments are set to `cancel`.
-class EventSink : public kit::com::ObjectRoot<EventSink>, public IDispatch {
+// What a sink received; by-reference Boolean arguments are set to `cancel`.
+class EventSink {
 public:
-    using Interfaces = kit::com::InterfaceList<IDispatch>;
-    explicit EventSink(REFIID events) : events_(events) {}
-    HRESULT query_extra(REFIID riid, void** ppv);
-
     struct Event {
         DISPID id;
         std::vector<Variant> args;  // declaration order, by-reference values read through
@@ -73,31 +70,22 @@ public:
     std::function<void(const Event&)> on_event;
 
     size_t count(DISPID id) const;
-
-    STDMETHODIMP GetTypeInfoCount(UINT* n) override { *n = 0; return S_OK; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
-
-private:
-    IID events_;
+    void record(DISPID id, DISPPARAMS* params);
 };
 
-// An advised sink, unadvised when the holder goes.
+// A recording sink advised on an object's connection point, unadvised when the holder goes.
 class Advised {
 public:
     Advised(IDispatch* source, REFIID events);
-    ~Advised();
     Advised(const Advised&) = delete;
     Advised& operator=(const Advised&) = delete;
-    EventSink& sink() { return *sink_; }
+    EventSink& sink() { return sink_; }
     HRESULT status() const { return status_; }
 
 private:
-    ComPtr<EventSink> sink_;
-    ComPtr<IConnectionPoint> point_;
-    DWORD cookie_ = 0;
+    EventSink sink_;
+    kit::com::AdvisedSink advised_;  // after sink_: unadvised before the recorder goes
     HRESULT status_ = E_FAIL;
 };
 
-}  // namespace testing_outlook
+}  // namespace kit::testing
