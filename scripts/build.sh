@@ -3,6 +3,10 @@
 # it builds the 64-bit tree into <build>/x64 at the same time, so that the suite keeps
 # compiling cleanly for 64-bit Outlook; only the 32-bit tree is run and tested.
 set -euo pipefail
+# Builds start no new compile while the machine's load is above its core count, so that
+# several builds on one machine share it instead of exhausting its memory.
+jobs=$(nproc)
+make_args=(-- -l"$jobs")
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVO_BUILD_DIR:-$root/build}
 with_64=false
@@ -18,7 +22,7 @@ configure() {
 
 configure "$build" toolchain-i686-w64-mingw32.cmake
 if ! $with_64; then
-    cmake --build "$build" -j"$(nproc)"
+    cmake --build "$build" -j"$jobs" "${make_args[@]}"
     exit 0
 fi
 
@@ -26,10 +30,10 @@ fi
 # scripts/setup.sh fetched it. Its output goes to a log, shown when it fails.
 configure "$build/x64" toolchain-x86_64-w64-mingw32.cmake \
           -DTOLVO_BENCHMARK_SOURCE="$build/third_party/benchmark-1.7.1" >"$build/x64-configure.log"
-cmake --build "$build/x64" -j"$(nproc)" >"$build/x64-build.log" 2>&1 &
+cmake --build "$build/x64" -j"$jobs" "${make_args[@]}" >"$build/x64-build.log" 2>&1 &
 build_64=$!
 status_32=0
-cmake --build "$build" -j"$(nproc)" || status_32=$?
+cmake --build "$build" -j"$jobs" "${make_args[@]}" || status_32=$?
 status_64=0
 wait "$build_64" || status_64=$?
 if [ "$status_64" -ne 0 ]; then
