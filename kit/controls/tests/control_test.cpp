@@ -190,6 +190,22 @@ TEST_F(KitContainer, WindowedControlGetsAChildWindowAtItsPlaceAndFollowsTheExten
     EXPECT_EQ(nullptr, container().site(L"First"));
 }
 
+TEST_F(KitContainer, ControlAddedHiddenIsActivatedWhenTheExtenderShowsIt) {
+    ComPtr<kit::com::ComObject<CTestControl>> made;
+    ASSERT_HR(S_OK, kit::com::ComObject<CTestControl>::create_instance(made.put()));
+    CControlSite* site = nullptr;
+    ASSERT_HR(S_OK, container().add_object(static_cast<ITestControl*>(made.get()), L"ActBtn1", {0, 118, 120, 143}, &site,
+                                           false));
+    EXPECT_FALSE(site->in_place_active());
+    EXPECT_EQ(nullptr, site->control_window());
+    EXPECT_EQ(L"Test", text_of(site->extender(), L"Caption")) << "a hidden control is already initialised";
+
+    ASSERT_HR(S_OK, kit::com::late_invoke(site->extender(), L"Visible", DISPATCH_PROPERTYPUT, {Variant(true)}, nullptr));
+    EXPECT_TRUE(site->in_place_active());
+    ASSERT_TRUE(IsWindowVisible(site->control_window()));
+    EXPECT_TRUE(same_rect({0, 118, 120, 143}, window_rect_in(site->control_window(), form_.handle())));
+}
+
 TEST_F(KitContainer, ControlPaintsItsWindowAndDrawsIntoAnyDeviceContext) {
     CControlSite* site = add(L"Painted", {10, 10, 70, 40});
     ASSERT_TRUE(site);
