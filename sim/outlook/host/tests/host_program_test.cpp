@@ -317,7 +317,7 @@ TEST_F(HostProgram, TaskPaneHostsARegisteredControlDockedInTheInspector) {
     HWND control = window_of(pane[10]);
     EXPECT_EQ(GetParent(pane_window), frame);
     EXPECT_EQ(GetParent(control), pane_window);
-    EXPECT_EQ(pane[11], L"TolvoSimPaneControl") << "the content control is in place active in the pane";
+    EXPECT_EQ(pane[11], L"TolvoKitControl") << "the content control, a control of the control kit, is in place active";
     EXPECT_TRUE(IsWindowVisible(control));
     RECT client{};
     GetClientRect(frame, &client);

@@ -1,32 +1,32 @@
-// The task-pane test control: an in-place ActiveX control with a window of its own that
-// shows its caption and keeps the rectangle its site gives it.
+// The task-pane test control: a windowed control of the control kit that shows its
+// caption and reports the window and size its container gave it.
 //
 // Apartment-threaded: called on the thread of the apartment that made it.
 #pragma once
 
 #include <windows.h>
 #include <ole2.h>
-#include <oleidl.h>
 
 #include <string>
 
 #include "TolvoSimPaneControl.h"
-#include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
-
-inline constexpr wchar_t kPaneControlWindowClass[] = L"TolvoSimPaneControl";
+#include "kit/controls/control_base.h"
 
 class CPaneControl : public kit::com::ObjectRoot<CPaneControl>,
                      public kit::com::Dispatch<IPaneControl>,
-                     public IOleObject,
-                     public IOleInPlaceObject {
+                     public kit::controls::ControlBase<CPaneControl> {
 public:
-    using Interfaces = kit::com::InterfaceList<IPaneControl, IOleObject, IOleInPlaceObject>;
+    using Interfaces = kit::controls::ControlInterfaces<IPaneControl>;
+    static constexpr DWORD kMiscStatus =
+        OLEMISC_RECOMPOSEONRESIZE | OLEMISC_INSIDEOUT | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
+    static const CLSID& class_id() { return CLSID_PaneControl; }
+    static const IID& source_iid() { return IID_NULL; }
 
-    CPaneControl() = default;
-    void final_release();
-    HRESULT query_extra(REFIID riid, void** ppv);
+    // Control hooks
+    void draw(HDC dc, const RECT& bounds);
+    DWORD window_style() const { return WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS; }
 
     // IPaneControl
     STDMETHODIMP get_Caption(BSTR* value) override;
@@ -36,42 +36,8 @@ public:
     STDMETHODIMP get_ControlHeight(long* value) override;
     STDMETHODIMP get_InPlaceActive(VARIANT_BOOL* value) override;
 
-    // IOleObject
-    STDMETHODIMP SetClientSite(IOleClientSite* site) override;
-    STDMETHODIMP GetClientSite(IOleClientSite** site) override;
-    STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-    STDMETHODIMP Close(DWORD) override;
-    STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-    STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT rect) override;
-    STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
-    STDMETHODIMP Update() override { return S_OK; }
-    STDMETHODIMP IsUpToDate() override { return S_OK; }
-    STDMETHODIMP GetUserClassID(CLSID* clsid) override;
-    STDMETHODIMP GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
-    STDMETHODIMP SetExtent(DWORD, SIZEL*) override { return S_OK; }
-    STDMETHODIMP GetExtent(DWORD, SIZEL* size) override;
-    STDMETHODIMP Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    STDMETHODIMP Unadvise(DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override;
-    STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
-
-    // IOleWindow, IOleInPlaceObject
-    STDMETHODIMP GetWindow(HWND* window) override;
-    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP InPlaceDeactivate() override;
-    STDMETHODIMP UIDeactivate() override { return S_OK; }
-    STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT clip) override;
-    STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
-
 private:
-    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wp, LPARAM lp);
+    RECT client() const;
 
-    kit::com::ComPtr<IOleClientSite> site_;
-    kit::com::ComPtr<IOleInPlaceSite> in_place_site_;
-    HWND window_ = nullptr;
     std::wstring caption_ = L"Pane control";
 };
