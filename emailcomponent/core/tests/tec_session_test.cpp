@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "emailcomponent/core/tests/tec_fixture.h"
+#include "TolvoLanguageTranslation.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/bstr.h"
 #include "kit/testing/hresult.h"
@@ -130,6 +131,18 @@ TEST(TecSession, OutlookSessionWithTheSimulatedClient) {
     EXPECT_EQ(Text(S_OK, [&](BSTR* t) { return tec->get_Translation(Bstr(L"LNGNOSUCHKEY").get(), nullptr, t); }),
               L"DEFAULT::LNGNOSUCHKEY<Default>");
     EXPECT_EQ(Text(S_OK, [&](BSTR* t) { return tec->get_TolvoLanguage(t); }), L"en");
+
+    // The client's language changes: the translator follows, and the options keep it.
+    EXPECT_EQ(client.Sim(L"LANGUAGE de"), std::optional<std::wstring>(L"SIM OK"));
+    ASSERT_TRUE(PumpUntil([&] { return Text(S_OK, [&](BSTR* t) { return options->get_LastLanguage(t); }) == L"de"; }));
+    EXPECT_EQ(Text(S_OK, [&](BSTR* t) { return tec->get_TolvoLanguage(t); }), L"de");
+    ComPtr<IDispatch> translator;
+    ASSERT_HR(S_OK, tec->get_LanguageTranslator(translator.put()));
+    Bstr language;
+    ASSERT_HR(S_OK, translator.try_query<ITolvoLangTranslator>()->get_LanguageID(language.put()));
+    EXPECT_EQ(language.str(), L"de");
+    EXPECT_EQ(client.Sim(L"LANGUAGE en"), std::optional<std::wstring>(L"SIM OK"));
+    ASSERT_TRUE(PumpUntil([&] { return Text(S_OK, [&](BSTR* t) { return options->get_LastLanguage(t); }) == L"en"; }));
 
     ASSERT_HR(S_OK, tec->Disconnect());
     ComPtr<IABContactsCollection> none;
