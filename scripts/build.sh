@@ -27,13 +27,15 @@ if ! $with_64; then
 fi
 
 # The 64-bit tree reads Google Benchmark's source from the 32-bit build's folder, where
-# scripts/setup.sh fetched it. Its output goes to a log, shown when it fails.
+# scripts/setup.sh fetched it. Its output goes to a log, shown when it fails. The two
+# builds share the processors, so that they need no more memory together than one alone.
 configure "$build/x64" toolchain-x86_64-w64-mingw32.cmake \
           -DTOLVO_BENCHMARK_SOURCE="$build/third_party/benchmark-1.7.1" >"$build/x64-configure.log"
-cmake --build "$build/x64" -j"$jobs" "${make_args[@]}" >"$build/x64-build.log" 2>&1 &
+half=$(( (jobs + 1) / 2 ))
+cmake --build "$build/x64" -j"$half" "${make_args[@]}" >"$build/x64-build.log" 2>&1 &
 build_64=$!
 status_32=0
-cmake --build "$build" -j"$jobs" "${make_args[@]}" || status_32=$?
+cmake --build "$build" -j"$half" "${make_args[@]}" || status_32=$?
 status_64=0
 wait "$build_64" || status_64=$?
 if [ "$status_64" -ne 0 ]; then

@@ -1,4 +1,7 @@
-// The four exports of every in-process server of the suite, and its DllMain.
+// The four exports of every in-process server of the suite, and its DllMain. The server's
+// class table is built on first use and the registry work allocates: each export stands
+// behind the kit's exception barrier.
+#include "kit/com/guard.h"
 #include "kit/com/module.h"
 #include "kit/com/server.h"
 
@@ -12,13 +15,18 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
-    return kit::com::get_class_object(kit::com::server_definition(), clsid, riid, ppv);
+    if (ppv) *ppv = nullptr;
+    return kit::com::guarded([&] { return kit::com::get_class_object(kit::com::server_definition(), clsid, riid, ppv); });
 }
 
 STDAPI DllCanUnloadNow() { return kit::com::can_unload_now(); }
 
-STDAPI DllRegisterServer() { return kit::com::register_server(kit::com::server_definition()); }
+STDAPI DllRegisterServer() {
+    return kit::com::guarded([] { return kit::com::register_server(kit::com::server_definition()); });
+}
 
-STDAPI DllUnregisterServer() { return kit::com::unregister_server(kit::com::server_definition()); }
+STDAPI DllUnregisterServer() {
+    return kit::com::guarded([] { return kit::com::unregister_server(kit::com::server_definition()); });
+}
 
 }
