@@ -8,6 +8,7 @@
 #include "emailcomponent/addressbook/contact_enumerator.h"
 #include "emailcomponent/addressbook/contact_lists.h"
 #include "emailcomponent/addressbook/name_matching.h"
+#include "emailcomponent/addressbook/options_revision.h"
 #include "emailcomponent/addressbook/text_services.h"
 #include "emailcomponent/addressbook/tolvo_name.h"
 #include "emailcomponent/class_table.h"
@@ -145,6 +146,7 @@ void CABContactsCollection::copy_from(const CABContactsCollection& other) {
     forget_all();
     index_ = other.index_;
     members_ = other.members_;
+    options_seen_.reset();
     by_identity_ = other.by_identity_;
     fields_dirty_ = other.fields_dirty_;
     numbers_dirty_ = other.numbers_dirty_;
@@ -211,11 +213,7 @@ void CABContactsCollection::read_fields(ContactId id) {
     }
 }
 
-HRESULT CABContactsCollection::read_cleaning_options(ITEC* tec, CleaningOptions& out) {
-    ComPtr<IOptions> options;
-    HRESULT hr = tec->get_Options(options.put());
-    if (FAILED(hr)) return hr;
-    if (!options) return E_UNEXPECTED;
+HRESULT CABContactsCollection::read_cleaning_options(IOptions* options, CleaningOptions& out) {
     VARIANT_BOOL assume = VARIANT_FALSE;
     if (FAILED(options->get_AssumeCountry(&assume))) assume = VARIANT_FALSE;
     out = CleaningOptions{};
@@ -229,10 +227,60 @@ HRESULT CABContactsCollection::read_cleaning_options(ITEC* tec, CleaningOptions&
     return S_OK;
 }
 
-void CABContactsCollection::refresh_numbers(ITEC* tec) {
+HRESULT CABContactsCollection::cleaning_options(ITEC* tec, CleaningOptions& out) {
+    // Options written by another process are seen at the latest after this long.
+    constexpr DWORD kRereadAfterMs = 1000;
+    ComPtr<IOptions> options;
+    HRESULT hr = tec->get_Options(options.put());
+    if (FAILED(hr)) return hr;
+    if (!options) return E_UNEXPECTED;
+    auto revision = options.try_query<IOptionsRevision>();
+    const DWORD now = GetTickCount();
+    if (revision && options_seen_ && options_object_ == options.get() && revision->revision() == options_revision_ &&
+        now - options_read_at_ < kRereadAfterMs) {
+        out = *options_seen_;
+        return S_OK;
+    }
+    if (revision) options_revision_ = revision->revision();
+    read_cleaning_options(options.get(), out);
+    options_object_ = options.get();
+    options_read_at_ = now;
+    if (options_seen_ != out) {
+        cleaned_parts_.clear();
+        cleaned_numbers_.clear();
+    }
+    options_seen_ = out;
+    return S_OK;
+}
+
+HRESULT CABContactsCollection::cleaned_search_text(ITEC* tec, BSTR text, const CleaningOptions& options,
+                                                   bool with_prefix, std::wstring& out) {
+    constexpr size_t kRemembered = 1024;
+    auto& memo = with_prefix ? cleaned_numbers_ : cleaned_parts_;
+    const std::wstring key = kit::com::to_wstring(text);
+    if (auto it = memo.find(key); it != memo.end()) {
+        out = it->second.text;
+        return it->second.result;
+    }
+    Bstr cleaned;
+    HRESULT hr;
+    if (with_prefix) {
+        Bstr prefix(options.prefix ? std::to_wstring(*options.prefix) : std::wstring());
+        Bstr country(options.country);
+        hr = tec->Q_CleanUpNumber(text, prefix.get(), country.get(), cleaned.put());
+    } else {
+        hr = tec->CleanUpNumber(text, nullptr, cleaned.put());
+    }
+    if (FAILED(hr)) return hr;
+    out = cleaned.str();
+    if (memo.size() >= kRemembered) memo.clear();
+    memo.emplace(key, CleanedText{hr, out});
+    return hr;
+}
+
+void CABContactsCollection::refresh_numbers(ITEC* tec, const CleaningOptions& now) {
     refresh_fields();
-    CleaningOptions now;
-    if (SUCCEEDED(read_cleaning_options(tec, now)) && cleaned_with_ != now) {
+    if (cleaned_with_ != now) {
         // Cleaned with other options: every number is cleaned again.
         if (cleaned_with_) {
             index_.drop_phone_keys();
@@ -415,9 +463,13 @@ STDMETHODIMP CABContactsCollection::FindByPhoneNumber(BSTR PhoneNumber, IABConta
     return guarded([&] {
         ComPtr<ITEC> tec = held_tec(tec_holder_.get());
         if (!tec) return E_FAIL;
-        const std::wstring part = cleaned_part(tec.get(), PhoneNumber);
-        if (part.empty()) return S_FALSE;
-        refresh_numbers(tec.get());
+        CleaningOptions options;
+        if (FAILED(cleaning_options(tec.get(), options))) return S_FALSE;
+        std::wstring cleaned;
+        if (cleaned_search_text(tec.get(), PhoneNumber, options, false, cleaned) != S_OK || cleaned.empty())
+            return S_FALSE;
+        const std::wstring part = addressbook::lower_case(cleaned);
+        refresh_numbers(tec.get(), options);
         std::vector<std::pair<ContactId, size_t>> scanned;
         for (ContactId id : scanned_in_order())
             if (size_t n = scanned_number_parts(members_[id].contact.get(), tec.get(), part)) scanned.push_back({id, n});
@@ -444,15 +496,13 @@ STDMETHODIMP CABContactsCollection::FindFirstByPhoneNumber(BSTR PhoneNumber, IAB
         if (!tec) return E_FAIL;
         if (index_.size() == 0) return S_FALSE;
         CleaningOptions options;
-        HRESULT hr = read_cleaning_options(tec.get(), options);
+        HRESULT hr = cleaning_options(tec.get(), options);
         if (FAILED(hr)) return hr;
-        Bstr prefix(options.prefix ? std::to_wstring(*options.prefix) : std::wstring());
-        Bstr country(options.country);
-        Bstr cleaned;
-        hr = tec->Q_CleanUpNumber(PhoneNumber, prefix.get(), country.get(), cleaned.put());
+        std::wstring cleaned;
+        hr = cleaned_search_text(tec.get(), PhoneNumber, options, true, cleaned);
         if (FAILED(hr)) return hr;
-        const std::wstring number = hr == S_FALSE ? kit::com::to_wstring(PhoneNumber) : cleaned.str();
-        refresh_numbers(tec.get());
+        const std::wstring number = hr == S_FALSE ? kit::com::to_wstring(PhoneNumber) : cleaned;
+        refresh_numbers(tec.get(), options);
         Bstr prepared(number);
         auto found = first_match(index_.find_by_number(number), [&](IABContact* c) {
             ComPtr<IPhoneNumberCollection> list;

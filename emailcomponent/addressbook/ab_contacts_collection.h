@@ -90,10 +90,19 @@ private:
     void copy_from(const CABContactsCollection& other);
 
     void refresh_fields();
-    void refresh_numbers(ITEC* tec);
+    void refresh_numbers(ITEC* tec, const CleaningOptions& options);
     void read_fields(addressbook::ContactId id);
     void read_numbers(addressbook::ContactId id, ITEC* tec);
-    HRESULT read_cleaning_options(ITEC* tec, CleaningOptions& out);
+    // The options numbers are cleaned with now: read again only when the options object
+    // says they may have changed, or a while after the last read (another process may
+    // have written them).
+    HRESULT cleaning_options(ITEC* tec, CleaningOptions& out);
+    static HRESULT read_cleaning_options(IOptions* options, CleaningOptions& out);
+    // A search text cleaned as a finder cleans it (without a contact, or with the
+    // options' prefix and country), remembered while the options stay the same.
+    // S_OK with the text, S_FALSE when it cannot be cleaned, or the failure.
+    HRESULT cleaned_search_text(ITEC* tec, BSTR text, const CleaningOptions& options, bool with_prefix,
+                                std::wstring& out);
 
     // The first contact in list order among the one the index found and the scanned ones
     // that pass the test.
@@ -110,6 +119,16 @@ private:
     std::vector<addressbook::ContactId> numbers_dirty_;
     std::vector<addressbook::ContactId> scanned_;  // the members tested one by one
     std::optional<CleaningOptions> cleaned_with_;
+    std::optional<CleaningOptions> options_seen_;
+    IOptions* options_object_ = nullptr;  // the object they were read from; compared only
+    long options_revision_ = 0;
+    DWORD options_read_at_ = 0;
+    struct CleanedText {
+        HRESULT result;
+        std::wstring text;
+    };
+    std::unordered_map<std::wstring, CleanedText> cleaned_parts_;
+    std::unordered_map<std::wstring, CleanedText> cleaned_numbers_;
     // The contact being read: its own notices while it is read are not changes.
     IUnknown* reading_ = nullptr;
     kit::com::ComPtr<IDispatch> tec_holder_;

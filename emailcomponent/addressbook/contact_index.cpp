@@ -8,12 +8,14 @@ namespace tec::addressbook {
 
 namespace {
 
-// Parts of numbers are found through their runs of this many characters.
-constexpr size_t kGram = 4;
+// Parts of numbers are found through their runs of this many characters (a part that is
+// shorter is looked for in every number).
+constexpr size_t kGram = 6;
 
 std::uint64_t gram_at(const std::wstring& text, size_t at) {
     std::uint64_t g = 0;
-    for (size_t i = 0; i < kGram; ++i) g = (g << 16) | static_cast<std::uint16_t>(text[at + i]);
+    // Cleaned numbers are digits and a few signs: 10 bits a character keep six of them apart.
+    for (size_t i = 0; i < kGram; ++i) g = (g << 10) ^ static_cast<std::uint16_t>(text[at + i]);
     return g;
 }
 

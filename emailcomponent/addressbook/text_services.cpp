@@ -32,7 +32,12 @@ int locale_compare(std::wstring_view a, std::wstring_view b) {
 
 std::string locale_key(std::wstring_view text) {
     if (text.empty()) return std::string();
-    int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length_of(text), nullptr, 0);
+    // Most keys fit this buffer, which saves asking for the size first.
+    char buffer[512];
+    int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length_of(text),
+                            reinterpret_cast<LPWSTR>(buffer), sizeof buffer);
+    if (size > 0) return std::string(buffer, static_cast<size_t>(size));
+    size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length_of(text), nullptr, 0);
     if (size <= 0) {
         // No sort key: fall back to the code units, which only loses equalities.
         return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));

@@ -38,6 +38,16 @@ STDMETHODIMP COptions::get_ToolbarHostName(BSTR* pVal) {
     return guarded([&] { return copy_or_null(host_name_, has_host_name_, pVal); });
 }
 
+namespace {
+
+// Changed by every write of an option in this process.
+LONG options_revision = 0;
+void options_written() { InterlockedIncrement(&options_revision); }
+
+}  // namespace
+
+long COptions::revision() { return InterlockedCompareExchange(&options_revision, 0, 0); }
+
 STDMETHODIMP COptions::put_ToolbarHostName(BSTR newVal) {
     if (SysStringLen(newVal) == 0) return E_UNEXPECTED;
     return guarded([&] {
@@ -47,6 +57,7 @@ STDMETHODIMP COptions::put_ToolbarHostName(BSTR newVal) {
                                          REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr);
         if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
         key_ = std::move(key);
+        options_written();
         host_name_ = name;
         has_host_name_ = true;
         return S_OK;
@@ -111,6 +122,7 @@ HRESULT COptions::get_flag(const wchar_t* name, VARIANT_BOOL* value) {
 
 HRESULT COptions::put_flag(const wchar_t* name, VARIANT_BOOL value) {
     if (!key_) return E_FAIL;
+    options_written();
     return kit::win::set_dword(key_.get(), name, value == VARIANT_TRUE ? 1 : 0) == ERROR_SUCCESS ? S_OK : E_FAIL;
 }
 
@@ -126,6 +138,7 @@ HRESULT COptions::get_number(const wchar_t* name, long* value) {
 
 HRESULT COptions::put_number(const wchar_t* name, long value) {
     if (!key_) return E_FAIL;
+    options_written();
     return kit::win::set_dword(key_.get(), name, static_cast<DWORD>(value)) == ERROR_SUCCESS ? S_OK : E_FAIL;
 }
 
@@ -143,6 +156,7 @@ HRESULT COptions::get_text(const wchar_t* name, BSTR* value) {
 
 HRESULT COptions::put_text(const wchar_t* name, BSTR value) {
     if (!key_) return E_FAIL;
+    options_written();
     return guarded([&] {
         return kit::win::set_string(key_.get(), name, to_wstring(value)) == ERROR_SUCCESS ? S_OK : E_FAIL;
     });
@@ -171,6 +185,7 @@ STDMETHODIMP COptions::get_DefaultPrefix(long* pVal) {
 
 STDMETHODIMP COptions::put_DefaultPrefix(long newVal) {
     if (!key_) return E_FAIL;
+    options_written();
     return guarded([&] {
         return kit::win::set_string(key_.get(), L"DefaultPrefix", std::to_wstring(newVal)) == ERROR_SUCCESS ? S_OK
                                                                                                              : E_FAIL;
@@ -219,6 +234,9 @@ STDMETHODIMP COptions::DisplayOptions(IDispatch* pLangTrans) {
         Bstr trade_mark(trade_mark_name_);
         Bstr host(host_name_);
         Bstr user(handle);
-        return dialog->DisplayOptions(trade_mark.get(), host.get(), user.get(), engine.get(), pLangTrans);
+        hr = dialog->DisplayOptions(trade_mark.get(), host.get(), user.get(), engine.get(), pLangTrans);
+        // The dialog writes the options itself.
+        options_written();
+        return hr;
     });
 }

@@ -2,6 +2,8 @@
 // value lives in HKCU "Software\Tolvo\Toolbars\<host name>", each value named like its
 // property (flags and numbers REG_DWORD, texts REG_SZ), so that the add-in, the component
 // and the settings dialog see the same values. DisplayOptions opens the settings dialog.
+// Every write, and every settings dialog, changes the process's options revision
+// (IOptionsRevision), which tells the address book to read its cleaning options again.
 //
 // Threads: apartment-threaded; used on the main object's thread or through marshalling.
 #pragma once
@@ -10,6 +12,7 @@
 
 #include "TolvoEmailComponent.h"
 #include "Tolvo4COM.h"
+#include "emailcomponent/addressbook/options_revision.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
@@ -26,9 +29,11 @@
     STDMETHODIMP get_##Name(BSTR* pVal) override { return get_text(L## #Name, pVal); }        \
     STDMETHODIMP put_##Name(BSTR newVal) override { return put_text(L## #Name, newVal); }
 
-class COptions : public kit::com::ObjectRoot<COptions>, public kit::com::Dispatch<IOptions> {
+class COptions : public kit::com::ObjectRoot<COptions>, public kit::com::Dispatch<IOptions>, public IOptionsRevision {
 public:
-    using Interfaces = kit::com::InterfaceList<IOptions>;
+    using Interfaces = kit::com::InterfaceList<IOptions, IOptionsRevision>;
+
+    long STDMETHODCALLTYPE revision() override;
 
     STDMETHODIMP DisplayOptions(IDispatch* pLangTrans) override;
     STDMETHODIMP get_ToolbarHostName(BSTR* pVal) override;
