@@ -155,6 +155,82 @@ std::wstring text_of(HRESULT (STDMETHODCALLTYPE IOptions::*get)(BSTR*), IOptions
     return text.str();
 }
 
+std::wstring full_name_of(IABContact* contact) {
+    if (!contact) return L"(none)";
+    Bstr name;
+    contact->get_FullName(name.put());
+    return name.str();
+}
+
+// The address book filled from the client's friends, and a few look-ups as the add-in
+// makes them on a selection change.
+void show_address_book(ITEC* tec) {
+    print(L"");
+    print(L"== The address book ==");
+    ComPtr<IABContactsCollection> book;
+    ComPtr<IDispatch> client_object;
+    ComPtr<ITolvo> client;
+    ComPtr<ITolvoUserCollection> friends;
+    long count = 0;
+    if (FAILED(tec->get_ABContacts(book.put())) || !book || FAILED(tec->get_Tolvo(client_object.put())) ||
+        !client_object || FAILED(client_object.query(client)) || FAILED(client->get_Friends(friends.put())) ||
+        FAILED(friends->get_Count(&count))) {
+        print(L"no address book or no friends");
+        return;
+    }
+    for (long i = 1; i <= count; ++i) {
+        ComPtr<ITolvoUser> user;
+        Bstr handle;
+        ComPtr<IABContact> contact;
+        if (FAILED(friends->get_Item(i, user.put())) || FAILED(user->get_Handle(handle.put()))) continue;
+        if (tec->CreateABContactFromHandle(handle.get(), contact.put()) == S_OK) book->Add(contact.get());
+    }
+    long filled = 0;
+    book->get_Count(&filled);
+    print(L"filled from the client's friends: " + std::to_wstring(filled) + L" contacts");
+    // An Outlook contact the add-in adds: a name and an address, no Tolvo name yet.
+    ComPtr<IABContact> outlook_contact;
+    tec->CreateABContact(outlook_contact.put());
+    outlook_contact->put_FullName(Bstr(L"Claire Martin").get());
+    outlook_contact->AddEmail(Bstr(L"Claire.Martin@Example.fr").get());
+    book->Add(outlook_contact.get());
+    ComPtr<IABContactsCollection> matches;
+    outlook_contact->SearchMatchByName(matches.put());
+    Bstr taken;
+    outlook_contact->get_TolvoName(taken.put());
+    print(L"Outlook contact Claire Martin matched among the friends by name: TolvoName = " + taken.str());
+
+    auto show = [](const std::wstring& what, HRESULT hr, IABContact* found) {
+        print(L"   " + what + L" -> " + full_name_of(found) + (hr == S_OK ? L"" : L" (S_FALSE)"));
+    };
+    struct Look {
+        const wchar_t* label;
+        HRESULT (STDMETHODCALLTYPE IABContactsCollection::*find)(BSTR, IABContact**);
+        const wchar_t* text;
+    } looks[] = {
+        {L"FindByTolvoName", &IABContactsCollection::FindByTolvoName, L"TOLVO:Alice.Smith"},
+        {L"FindByTolvoName", &IABContactsCollection::FindByTolvoName, L"tolvo:"},
+        {L"FindByEmail", &IABContactsCollection::FindByEmail, L"claire.martin@example.fr"},
+        {L"FindByName", &IABContactsCollection::FindByName, L"jones, bob"},
+        {L"FindByNameANSI", &IABContactsCollection::FindByNameANSI, L"dmitri iv..."},
+        {L"FindFirstByPhoneNumber", &IABContactsCollection::FindFirstByPhoneNumber, L"+44 20 7946 0123"},
+    };
+    for (const Look& look : looks) {
+        ComPtr<IABContact> found;
+        HRESULT hr = (book.get()->*look.find)(Bstr(look.text).get(), found.put());
+        show(std::wstring(look.label) + L"(\"" + look.text + L"\")", hr, found.get());
+    }
+    ComPtr<IABContactsCollection> by_number;
+    ComPtr<IABContact> first;
+    long numbers = 0;
+    if (book->FindByPhoneNumber(Bstr(L"+4930123456").get(), by_number.put()) == S_OK) {
+        by_number->get_Count(&numbers);
+        by_number->get_Item(1, first.put());
+    }
+    print(L"   FindByPhoneNumber(\"+4930123456\") -> " + std::to_wstring(numbers) + L" contact(s): " +
+          full_name_of(first.get()));
+}
+
 // The e-mail component as the add-in starts it: its one main object, initialised for
 // Outlook and connected to the running client; options, numbers, translations, the log.
 int show_email_component() {
@@ -229,6 +305,7 @@ int show_email_component() {
         tec->get_Translation(Bstr(id).get(), Bstr(L"Call").get(), text.put());
         print(std::wstring(L"Translation(") + id + L", \"Call\") = " + text.str());
     }
+    show_address_book(tec.get());
     tec->Disconnect();
     print(L"disconnected; the last lines of toolbar.log:");
     std::ifstream file(narrow_path(folder_of(*exe) + L"toolbar.log"), std::ios::binary);

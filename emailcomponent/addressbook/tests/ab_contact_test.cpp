@@ -1,4 +1,5 @@
 // ABContact through its interface, as the add-in calls it.
+#include "emailcomponent/addressbook/contact_matching.h"
 #include "emailcomponent/addressbook/tests/address_book_fixture.h"
 
 namespace tec::testing {
@@ -141,6 +142,29 @@ TEST_F(ContactTest, TolvoPhoneNumbersOfAContactWithoutTolvoNameIsEmpty) {
     long n = -1;
     numbers->get_Count(&n);
     EXPECT_EQ(0, n);
+}
+
+TEST_F(ContactTest, CompareContactsForTheRulesPersonFilters) {
+    auto with_long_id = [&](long id) {
+        auto c = new_contact();
+        c->put_longID(id);
+        return c;
+    };
+    struct Case {
+        ComPtr<IABContact> a, b;
+        bool same;
+    } cases[] = {
+        {with_long_id(5), with_long_id(5), true},
+        {new_contact({nullptr, {}, nullptr, L"abc"}), new_contact({L"Other", {}, nullptr, L"ABC"}), true},
+        {new_contact({nullptr, {}, L"abcd"}), new_contact({nullptr, {}, L"ABCD"}), false},
+        {new_contact(), new_contact(), false},
+        {new_contact({L"John Smith"}), new_contact({L"John Smith"}), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_HR(c.same ? S_OK : S_FALSE, addressbook::CompareContacts(0, c.a.get(), c.b.get()));
+        EXPECT_HR(c.same ? S_FALSE : S_OK, addressbook::CompareContacts(1, c.a.get(), c.b.get()));
+    }
+    EXPECT_HR(E_FAIL, addressbook::CompareContacts(0, nullptr, cases[0].b.get()));
 }
 
 }  // namespace
