@@ -2,6 +2,7 @@
 
 #include "emailcomponent/addressbook/com_text.h"
 #include "emailcomponent/addressbook/contact_lists.h"
+#include "emailcomponent/addressbook/holder_property.h"
 #include "kit/com/guard.h"
 #include "emailcomponent/core/holder.h"
 #include "emailcomponent/class_table.h"
@@ -283,22 +284,13 @@ STDMETHODIMP CABContact::put_City(BSTR newVal) {
     return guarded([&] { return put_text(record_.city, newVal); });
 }
 
-STDMETHODIMP CABContact::get_TEC(IDispatch** pVal) {
-    if (!pVal) return E_INVALIDARG;
-    *pVal = nullptr;
-    if (tec_holder_) tec_holder_.copy_to(pVal);
-    return S_OK;
-}
+STDMETHODIMP CABContact::get_TEC(IDispatch** pVal) { return addressbook::get_holder_property(tec_holder_, pVal); }
 
 STDMETHODIMP CABContact::put_TEC(IDispatch* newVal) {
     return guarded([&] {
-        if (newVal == tec_holder_.get()) return S_OK;
-        ComPtr<IDispatch> kept;
-        HRESULT hr = check_holder(newVal, kept);
-        if (FAILED(hr)) return hr;
-        tec_holder_ = std::move(kept);
-        changed(kNumbersChanged);
-        return S_OK;
+        HRESULT hr = addressbook::put_holder_property(tec_holder_, newVal);
+        if (hr == S_OK) changed(kNumbersChanged);
+        return FAILED(hr) ? hr : S_OK;
     });
 }
 

@@ -7,6 +7,7 @@
 #include "emailcomponent/addressbook/com_text.h"
 #include "emailcomponent/addressbook/contact_enumerator.h"
 #include "emailcomponent/addressbook/contact_lists.h"
+#include "emailcomponent/addressbook/holder_property.h"
 #include "emailcomponent/addressbook/name_matching.h"
 #include "emailcomponent/addressbook/options_revision.h"
 #include "emailcomponent/addressbook/text_services.h"
@@ -571,20 +572,13 @@ STDMETHODIMP CABContactsCollection::DeleteByContact(IABContact* pContact) {
 }
 
 STDMETHODIMP CABContactsCollection::get_TEC(IDispatch** pVal) {
-    if (!pVal) return E_INVALIDARG;
-    *pVal = nullptr;
-    if (tec_holder_) tec_holder_.copy_to(pVal);
-    return S_OK;
+    return addressbook::get_holder_property(tec_holder_, pVal);
 }
 
 STDMETHODIMP CABContactsCollection::put_TEC(IDispatch* newVal) {
     return guarded([&] {
-        if (newVal == tec_holder_.get()) return S_OK;
-        ComPtr<IDispatch> kept;
-        HRESULT hr = check_holder(newVal, kept);
-        if (FAILED(hr)) return hr;
-        tec_holder_ = std::move(kept);
-        return S_OK;
+        HRESULT hr = addressbook::put_holder_property(tec_holder_, newVal);
+        return FAILED(hr) ? hr : S_OK;
     });
 }
 

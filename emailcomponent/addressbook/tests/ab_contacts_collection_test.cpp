@@ -10,36 +10,24 @@ using kit::com::ComPtr;
 
 class CollectionTest : public AddressBookTest {
 protected:
-    ComPtr<IABContact> by_email(const wchar_t* e, HRESULT expected = S_OK) {
+    using Finder = HRESULT (STDMETHODCALLTYPE IABContactsCollection::*)(BSTR, IABContact**);
+    ComPtr<IABContact> find(Finder finder, const wchar_t* text, HRESULT expected) {
         ComPtr<IABContact> c;
-        EXPECT_HR(expected, contacts->FindByEmail(Bstr(e).get(), c.put())) << ::testing::PrintToString(std::wstring(e));
+        EXPECT_HR(expected, (contacts.get()->*finder)(Bstr(text).get(), c.put()))
+            << ::testing::PrintToString(std::wstring(text));
         return c;
     }
-    ComPtr<IABContact> by_tolvo(const wchar_t* n, HRESULT expected = S_OK) {
-        ComPtr<IABContact> c;
-        EXPECT_HR(expected, contacts->FindByTolvoName(Bstr(n).get(), c.put())) << ::testing::PrintToString(std::wstring(n));
-        return c;
+    ComPtr<IABContact> by_email(const wchar_t* t, HRESULT e = S_OK) { return find(&IABContactsCollection::FindByEmail, t, e); }
+    ComPtr<IABContact> by_tolvo(const wchar_t* t, HRESULT e = S_OK) {
+        return find(&IABContactsCollection::FindByTolvoName, t, e);
     }
-    ComPtr<IABContact> by_id(const wchar_t* n, HRESULT expected = S_OK) {
-        ComPtr<IABContact> c;
-        EXPECT_HR(expected, contacts->FindByID(Bstr(n).get(), c.put()));
-        return c;
+    ComPtr<IABContact> by_id(const wchar_t* t, HRESULT e = S_OK) { return find(&IABContactsCollection::FindByID, t, e); }
+    ComPtr<IABContact> by_name(const wchar_t* t, HRESULT e = S_OK) { return find(&IABContactsCollection::FindByName, t, e); }
+    ComPtr<IABContact> by_ansi(const wchar_t* t, HRESULT e = S_OK) {
+        return find(&IABContactsCollection::FindByNameANSI, t, e);
     }
-    ComPtr<IABContact> by_name(const wchar_t* n, HRESULT expected = S_OK) {
-        ComPtr<IABContact> c;
-        EXPECT_HR(expected, contacts->FindByName(Bstr(n).get(), c.put())) << ::testing::PrintToString(std::wstring(n));
-        return c;
-    }
-    ComPtr<IABContact> by_ansi(const wchar_t* n, HRESULT expected = S_OK) {
-        ComPtr<IABContact> c;
-        EXPECT_HR(expected, contacts->FindByNameANSI(Bstr(n).get(), c.put())) << ::testing::PrintToString(std::wstring(n));
-        return c;
-    }
-    ComPtr<IABContact> first_by_number(const wchar_t* n, HRESULT expected = S_OK) {
-        ComPtr<IABContact> c;
-        EXPECT_HR(expected, contacts->FindFirstByPhoneNumber(Bstr(n).get(), c.put()))
-            << ::testing::PrintToString(std::wstring(n));
-        return c;
+    ComPtr<IABContact> first_by_number(const wchar_t* t, HRESULT e = S_OK) {
+        return find(&IABContactsCollection::FindFirstByPhoneNumber, t, e);
     }
     std::vector<std::wstring> names_by_number(const wchar_t* n) {
         ComPtr<IABContactsCollection> found;
