@@ -116,7 +116,7 @@ HRESULT CABContactsCollection::append(IABContact* contact) {
         m.contact = ComPtr<IABContact>(contact);
         m.identity = identity.get();
         m.own = CABContact::from(contact);
-        if (m.own) m.own->watch(this);
+        if (m.own && watching_) m.own->watch(this);
         by_identity_.emplace(m.identity, id);
         fields_dirty_.push_back(id);
         numbers_dirty_.push_back(id);
@@ -128,7 +128,7 @@ HRESULT CABContactsCollection::append(IABContact* contact) {
 void CABContactsCollection::forget(ContactId id) {
     set_scanned(id, false);
     Member& m = members_[id];
-    if (m.own) m.own->unwatch(this);
+    if (m.own && watching_) m.own->unwatch(this);
     by_identity_.erase(m.identity);
     m = Member{};
 }
@@ -153,6 +153,14 @@ void CABContactsCollection::copy_from(const CABContactsCollection& other) {
     numbers_dirty_ = other.numbers_dirty_;
     scanned_ = other.scanned_;
     cleaned_with_ = other.cleaned_with_;
+    // The keys copied are current only while their contacts are watched.
+    watching_ = false;
+    if (other.watching_) start_watching();
+}
+
+void CABContactsCollection::start_watching() {
+    if (watching_) return;
+    watching_ = true;
     for (ContactId id : index_.contacts())
         if (members_[id].own) members_[id].own->watch(this);
 }
@@ -177,6 +185,7 @@ void CABContactsCollection::content_changed(IUnknown* source, unsigned changes) 
 // ---------------------------------------------------------------------------------------
 
 void CABContactsCollection::refresh_fields() {
+    start_watching();
     std::vector<ContactId> dirty;
     dirty.swap(fields_dirty_);
     for (ContactId id : dirty)

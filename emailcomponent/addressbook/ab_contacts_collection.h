@@ -84,6 +84,9 @@ private:
     };
 
     void content_changed(IUnknown* source, unsigned changes) override;
+    // A collection that is never searched (a selection, a search result) need not hear of
+    // its contacts' changes: it starts watching them at its first look-up.
+    void start_watching();
     HRESULT append(IABContact* contact);
     void forget(addressbook::ContactId id);
     void forget_all();
@@ -131,6 +134,7 @@ private:
     std::unordered_map<std::wstring, CleanedText> cleaned_numbers_;
     // The contact being read: its own notices while it is read are not changes.
     IUnknown* reading_ = nullptr;
+    bool watching_ = false;
     kit::com::ComPtr<IDispatch> tec_holder_;
 };
 

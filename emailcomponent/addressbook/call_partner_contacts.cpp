@@ -63,7 +63,10 @@ HRESULT ContactForCallPartner(ITEC* tec, BSTR handle, BSTR display_name, IABCont
     HRESULT hr = tec->CreateABContact(made.put());
     if (FAILED(hr)) return hr;
     if (!made) return E_ABORT;
-    if (FAILED(hr = made->put_TolvoName(handle))) return hr;
+    if (FAILED(hr = made->put_TolvoName(handle))) {
+        log_line(L"Error making a contact for a call partner: not a Tolvo name");
+        return hr;
+    }
     if (FAILED(hr = made->put_FullName(display_name))) return hr;
     Bstr empty(L"");
     if (FAILED(hr = add_phone_number(made.get(), handle, handle, empty.get(), VARIANT_FALSE))) return hr;

@@ -155,7 +155,11 @@ HRESULT FillContactFromHandle(ITolvo* client, BSTR handle, IABContact* contact) 
     Bstr tolvo_name(tolvo_name_of_handle(kit::com::to_view(handle)));
     Bstr naked(naked_tolvo_name(kit::com::to_view(handle)));
     HRESULT hr = contact->put_TolvoName(tolvo_name.get());
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        // A handle that is no Tolvo name leaves the contact as it was.
+        log_line(L"Error filling a contact from a client handle: not a Tolvo name");
+        return hr;
+    }
     ComPtr<ITolvoUserInfo> info;
     if (FAILED(ComPtr<ITolvo>(client).query(info)) || !info) return E_NOINTERFACE;
     if (auto full = read_bstr([&](BSTR* out) { return info->get_FullName(naked.get(), out); }))

@@ -82,9 +82,19 @@ bool name_words_match_prefix(const std::vector<std::wstring>& wa, const std::vec
 std::string names_equal_key(std::wstring_view text) {
     // Equal word lists under the locale sort to equal lists of locale keys, in any one
     // total order of the keys; each key is prefixed by its length so that lists cannot run
-    // into each other.
+    // into each other. Neighbours with equal keys are the neighbours split_name_words
+    // drops, as equal keys are equal words.
     std::vector<std::string> keys;
-    for (const std::wstring& word : split_name_words(text)) keys.push_back(locale_key(word));
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != L' ' && text[i] != L',') continue;
+        std::wstring_view piece = text.substr(start, i - start);
+        start = i + 1;
+        if (piece.empty()) continue;
+        std::string key = locale_key(piece);
+        if (!keys.empty() && keys.back() == key) continue;
+        keys.push_back(std::move(key));
+    }
     std::sort(keys.begin(), keys.end());
     std::string joined;
     for (const std::string& key : keys) {

@@ -197,26 +197,3 @@ FINDER(BM_FindByPhoneNumber);
 FINDER(BM_FindFirstByPhoneNumber);
 
 }  // namespace
-namespace {
-void BM_ProbeOptionRead(benchmark::State& state) {
-    ComPtr<IOptions> o;
-    main_object()->get_Options(o.put());
-    for (auto _ : state) {
-        VARIANT_BOOL v;
-        o->get_AssumeCountry(&v);
-    }
-}
-BENCHMARK(BM_ProbeOptionRead);
-void BM_ProbeClean(benchmark::State& state) {
-    Bstr n(L"+49 30 123456");
-    for (auto _ : state) {
-        Bstr out;
-        main_object()->CleanUpNumber(n.get(), nullptr, out.put());
-    }
-}
-BENCHMARK(BM_ProbeClean);
-void BM_ProbeTick(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(GetTickCount());
-}
-BENCHMARK(BM_ProbeTick);
-}
