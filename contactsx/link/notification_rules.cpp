@@ -9,29 +9,41 @@ namespace TCX {
 
 namespace W = Words;
 
-Obj::UserRef ParseProfileItem(const std::wstring& item) {
+namespace {
+
+// The item rest[begin, end), fields split at ";".
+Obj::UserRef ParseItem(const std::wstring& rest, size_t begin, size_t end) {
     static const std::wstring* const fields[] = {&W::HANDLE,       &W::FULLNAME,     &W::PHONE_HOME,
                                                  &W::PHONE_OFFICE, &W::PHONE_MOBILE, &W::ONLINESTATUS,
                                                  &W::DISPLAYNAME,  &W::CAN_LEAVE_VM};
     auto user = MakeRef<Obj::CUser>();
-    const auto values = SplitAt(item, L';');
-    const size_t count = std::min(values.size(), std::size(fields));
-    for (size_t i = 0; i < count; ++i) user->Set(*fields[i], values[i]);
+    user->Reserve(std::size(fields) + 3);
+    for (size_t field = 0, start = begin; field < std::size(fields); ++field) {
+        size_t stop = rest.find(L';', start);
+        if (stop == std::wstring::npos || stop > end) stop = end;
+        user->Set(*fields[field], rest.substr(start, stop - start));
+        if (stop == end) break;
+        start = stop + 1;
+    }
     user->Set(W::ISBLOCKED, W::FALSE_WORD);
     user->Set(W::BUDDYSTATUS, L"3");
     user->Set(W::IS_CF_ACTIVE, W::FALSE_WORD);
     return user;
 }
 
+}  // namespace
+
+Obj::UserRef ParseProfileItem(const std::wstring& item) { return ParseItem(item, 0, item.size()); }
+
 std::vector<Obj::UserRef> ParseProfileList(const std::wstring& rest) {
     std::vector<Obj::UserRef> users;
     if (rest.empty()) return users;
-    size_t start = 0;
     users.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), L',')) + 1);
-    for (;;) {
-        const size_t at = rest.find(L',', start);
-        users.push_back(ParseProfileItem(rest.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start)));
-        if (at == std::wstring::npos) return users;
+    for (size_t start = 0;;) {
+        size_t at = rest.find(L',', start);
+        if (at == std::wstring::npos) at = rest.size();
+        users.push_back(ParseItem(rest, start, at));
+        if (at == rest.size()) return users;
         start = at + 1;
     }
 }

@@ -79,7 +79,11 @@ void TolvoAPIDispatcher::Register(ITolvoMessageProcessor* processor) {
         processors_.reserve(32);
     }
     if (!was_registered) processors_.push_back(processor);
-    if (hooked_before) {
+    // With the link down (the client went, or a send failed) a probe would go nowhere: ask
+    // the client to announce itself again instead.
+    if (hooked_before && !transport_->IsAttached()) {
+        transport_->Discover();
+    } else if (hooked_before) {
         const std::wstring request_id = TakeRequestId();
         pending_[request_id] = Pending{processor, std::wstring(), 2};
         if (!transport_->Send(request_id + L" " + Words::PING)) pending_.erase(request_id);

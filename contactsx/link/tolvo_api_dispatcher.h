@@ -4,6 +4,11 @@
 // all controls, in registration order. Each control talks to it through a proxy of its own,
 // which looks to the control like a transport.
 //
+// The first control to register makes the transport broadcast the discover message; a
+// later one probes the existing link with a PING under a request id of its own, whose reply
+// is its attach status 0. While the link is down (the client went, or a send failed) a
+// registration broadcasts the discover message again, since a probe would reach no one.
+//
 // A control may leave, or be destroyed by its host, while a line is being handed round (from
 // inside the control's own event, or from a modal loop that a delivery opened): deliveries
 // walk a snapshot of the registered controls, skip those that left meanwhile, and keep the

@@ -23,7 +23,8 @@ private:
     friend void intrusive_ptr_add_ref(const CRefCounted* object) noexcept { ++object->count_; }
     // The holder that brings the count from 1 to 0 deletes the object.
     friend void intrusive_ptr_release(const CRefCounted* object) noexcept {
-        if (--object->count_ == 0) delete object;
+        const long left = --object->count_;
+        if (left == 0) delete object;
     }
 
     mutable long count_ = 0;

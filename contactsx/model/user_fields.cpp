@@ -20,13 +20,13 @@ bool CountsAsOnline(int state) { return state >= 5 && state <= 9; }
 
 }  // namespace
 
-std::wstring FieldValue(const Obj::CUser& user, const std::wstring& field) {
+const std::wstring& FieldValue(const Obj::CUser& user, const std::wstring& field) {
     if (field == W::USERNAME_FIELD) {
-        for (const auto* name : {&W::DISPLAYNAME, &W::FULLNAME, &W::HANDLE}) {
+        for (const auto* name : {&W::DISPLAYNAME, &W::FULLNAME}) {
             const auto& value = user.GetOrEmpty(*name);
             if (!value.empty()) return value;
         }
-        return std::wstring();
+        return user.GetOrEmpty(W::HANDLE);
     }
     return user.GetOrEmpty(field);
 }

@@ -12,8 +12,9 @@
 namespace TCX {
 
 // "$USERNAME": the first non-empty of "DISPLAYNAME", "FULLNAME", "HANDLE"; any other name
-// the property's value (empty when absent, so "$STATUS" reads empty).
-std::wstring FieldValue(const Obj::CUser& user, const std::wstring& field);
+// the property's value (empty when absent, so "$STATUS" reads empty). The text belongs to
+// the user (or is a shared empty text).
+const std::wstring& FieldValue(const Obj::CUser& user, const std::wstring& field);
 
 // The empty key compares display states, "$STATUS" online against not online, "$USERNAME"
 // the negated case-insensitive names, any other key the case-insensitive values.

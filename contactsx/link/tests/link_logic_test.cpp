@@ -162,6 +162,11 @@ TEST(ClientUri, BuildsTheThreeUrisFromSafeHandlesOnly) {
     EXPECT_TRUE(CallUri(std::wstring(10000, L'a')));
 }
 
+std::map<std::wstring, std::wstring> AsMap(const Obj::CData& data) {
+    const auto pairs = data.Properties();
+    return std::map<std::wstring, std::wstring>(pairs.begin(), pairs.end());
+}
+
 TEST(Notifications, ContactListItems) {
     const auto users = ParseProfileList(L"alice;Alice Smith;1;2;3;ONLINE;Alice;TRUE;extra,bob, carol;;");
     ASSERT_EQ(3u, users.size());
@@ -176,10 +181,10 @@ TEST(Notifications, ContactListItems) {
                                                     {L"ISBLOCKED", L"FALSE"},
                                                     {L"BUDDYSTATUS", L"3"},
                                                     {L"IS_CF_ACTIVE", L"FALSE"}}),
-              users[0]->Properties());
+              AsMap(*users[0]));
     EXPECT_EQ((std::map<std::wstring, std::wstring>{
                   {L"HANDLE", L"bob"}, {L"ISBLOCKED", L"FALSE"}, {L"BUDDYSTATUS", L"3"}, {L"IS_CF_ACTIVE", L"FALSE"}}),
-              users[1]->Properties())
+              AsMap(*users[1]))
         << "a handle only: the defaults and nothing else";
     EXPECT_EQ(L" carol", users[2]->GetOrEmpty(L"HANDLE")) << "the blank after a comma belongs to the item";
     EXPECT_EQ(L"", users[2]->GetOrEmpty(L"FULLNAME"));

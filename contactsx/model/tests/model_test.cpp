@@ -54,6 +54,16 @@ TEST(ModelObjects, AbsentAndEmptyPropertiesReadTheSame) {
     EXPECT_TRUE(user.Get(L"CITY", value));
     EXPECT_EQ(L"Paris", value);
     EXPECT_EQ(L"", user.GetOrEmpty(L"city")) << "names are case-sensitive";
+
+    // The protocol's names and any others, one bag, in name order.
+    user.Set(L"TOPIC", L"news");
+    user.Set(std::wstring(L"HANDLE"), L"bob");
+    user.Set(L"city", L"lower");
+    EXPECT_EQ(L"bob", user.GetOrEmpty(L"HANDLE"));
+    EXPECT_EQ(L"lower", user.GetOrEmpty(L"city"));
+    EXPECT_EQ((std::vector<Obj::CData::Pair>{{L"CITY", L"Paris"}, {L"HANDLE", L"bob"}, {L"TOPIC", L"news"},
+                                            {L"city", L"lower"}}),
+              user.Properties());
 }
 
 TEST(UserStatus, DisplayStateTakesTheFirstRuleThatApplies) {
