@@ -415,8 +415,8 @@ TEST_F(LiveLinkTest, HostileHandlesStartNothing) {
     }
 }
 
-// A client played by the test, on a thread of its own: it answers a discover with attach
-// status 0 and keeps every WM_COPYDATA exactly as it came; it can answer 0, or stop
+// A client played by the test, on a thread of its own: it answers a discover of this
+// process with attach status 0 and keeps every WM_COPYDATA exactly as it came; it can answer 0, or stop
 // answering (blocked until released, at most 20 s).
 class RawClient {
 public:
@@ -466,6 +466,10 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         auto* self = reinterpret_cast<RawClient*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self && message == self->discover_) {
+            // Other test programs broadcast too: only this process's transport is served.
+            DWORD process = 0;
+            GetWindowThreadProcessId(reinterpret_cast<HWND>(wparam), &process);
+            if (process != GetCurrentProcessId()) return 0;
             PostMessageW(reinterpret_cast<HWND>(wparam), self->attach_, reinterpret_cast<WPARAM>(window), 0);
             return 0;
         }
