@@ -20,18 +20,18 @@ public:
     long RefCount() const noexcept { return count_; }
 
 private:
-    friend void intrusive_ptr_add_ref(const CRefCounted* object) noexcept { ++object->count_; }
+    friend void intrusive_ptr_add_ref(const CRefCounted* object) noexcept;
     // The holder that brings the count from 1 to 0 deletes the object.
-    friend void intrusive_ptr_release(const CRefCounted* object) noexcept {
-        const long left = --object->count_;
-        if (left == 0) delete object;
-    }
+    friend void intrusive_ptr_release(const CRefCounted* object) noexcept;
 
     mutable long count_ = 0;
 };
 
 // A held reference; empty when there is none. Assigning takes the new reference before the
 // old one is released, so assigning an object to itself is safe.
+void intrusive_ptr_add_ref(const CRefCounted* object) noexcept;
+void intrusive_ptr_release(const CRefCounted* object) noexcept;
+
 template <class T>
 using TRef = boost::intrusive_ptr<T>;
 
