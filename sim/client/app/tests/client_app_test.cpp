@@ -148,7 +148,7 @@ TEST_F(ClientAppTest, AWindowThatNeverDiscoveredIsNotServed) {
     // its reply would have been sent first.
     EXPECT_EQ(L"PONG", peer.Request(L"PING", kTimeoutMs));
     wchar_t hex[32];
-    swprintf(hex, 32, L"%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(stranger.window())));
+    swprintf(hex, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(stranger.window())));
     const auto traffic = client.ReadRecords(L"traffic.log");
     EXPECT_NE(traffic.end(), std::find(traffic.begin(), traffic.end(), std::wstring(L"IGNORED ") + hex));
     EXPECT_EQ(traffic.end(), std::find_if(traffic.begin(), traffic.end(), [&](const std::wstring& l) {
@@ -164,7 +164,7 @@ TEST_F(ClientAppTest, RawLinesAndBytesReachThePeer) {
                                                 kTimeoutMs));
     // "USERSTATUS AWAY" without its terminating zero, then with three.
     wchar_t hex[64];
-    swprintf(hex, 64, L"%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(peer.window())));
+    swprintf(hex, 64, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(peer.window())));
     EXPECT_EQ(L"1", Sim(std::wstring(L"SENDBYTES ") + hex + L" 55534552535441545553204157415920"));
     EXPECT_EQ(L"1", Sim(std::wstring(L"SENDBYTES ") + hex + L" 555345525354415455532044" L"4E44000000"));
     EXPECT_EQ(L"USERSTATUS AWAY ",
