@@ -67,7 +67,8 @@ STDMETHODIMP CEmailComponentDouble::EnsureClientRunning() {
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
         return HRESULT_FROM_WIN32(GetLastError());
-    const kit::win::UniqueKernelHandle process(started.hProcess), thread(started.hThread);
+    const kit::win::UniqueKernelHandle thread(started.hThread);
+    plain_start_.reset(started.hProcess);
 
     // The attachment event comes through this thread's messages.
     const ULONGLONG begun = GetTickCount64();
@@ -90,8 +91,31 @@ STDMETHODIMP CEmailComponentDouble::StartClientWithUri(BSTR uri) {
     const auto path = ClientPath();
     if (!path) return E_UNEXPECTED;
     const std::wstring parameters = L"\"/uri:" + kit::com::to_wstring(uri) + L"\"";
-    ShellExecuteW(nullptr, nullptr, path->c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = path->c_str();
+    info.lpParameters = parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info)) uri_start_.reset(info.hProcess);
     return S_OK;
+}
+
+STDMETHODIMP CEmailComponentDouble::WaitForHandOver(long timeout_ms) {
+    if (!uri_start_ || !plain_start_) return E_UNEXPECTED;
+    const HANDLE starts[] = {uri_start_.get(), plain_start_.get()};
+    const ULONGLONG begun = GetTickCount64();
+    for (;;) {
+        const ULONGLONG passed = GetTickCount64() - begun;
+        if (passed >= static_cast<ULONGLONG>(timeout_ms)) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+        const DWORD woke = MsgWaitForMultipleObjects(2, starts, FALSE, static_cast<DWORD>(timeout_ms - passed), QS_ALLINPUT);
+        if (woke == WAIT_OBJECT_0 || woke == WAIT_OBJECT_0 + 1) return S_OK;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
 }
 
 STDMETHODIMP CEmailComponentDouble::get_Attached(VARIANT_BOOL* value) {

@@ -11,6 +11,7 @@
 #include "kit/com/dispatch.h"
 #include "kit/com/event_sink.h"
 #include "kit/com/object.h"
+#include "kit/win/handle.h"
 
 namespace tolvo::road {
 
@@ -25,6 +26,7 @@ public:
     STDMETHODIMP EnsureClientRunning() override;
     STDMETHODIMP get_Attached(VARIANT_BOOL* value) override;
     STDMETHODIMP StartClientWithUri(BSTR uri) override;
+    STDMETHODIMP WaitForHandOver(long timeout_ms) override;
 
 private:
     void on_event(DISPID id, DISPPARAMS* params);
@@ -32,6 +34,9 @@ private:
     kit::com::ComPtr<ITolvo> tolvo_;
     kit::com::AdvisedSink events_;
     bool attached_ = false;
+    // The processes of the two starts, kept for WaitForHandOver only.
+    kit::win::UniqueKernelHandle uri_start_;
+    kit::win::UniqueKernelHandle plain_start_;
 };
 
 }  // namespace tolvo::road

@@ -84,6 +84,9 @@ void CClientRoadAddin::run() {
     hr = component->EnsureClientRunning();
     VARIANT_BOOL attached = VARIANT_FALSE;
     if (SUCCEEDED(hr)) hr = component->get_Attached(&attached);
+    // Both starts in the client's records before the test reads them.
+    if (attached) hr = component->WaitForHandOver(10000);
+    if (FAILED(hr)) attached = VARIANT_FALSE;
     if (attached)
         Note({L"attached", std::to_wstring(GetCurrentProcessId())});
     else
