@@ -54,11 +54,12 @@ TEST(TecSession, OutlookSessionWithTheSimulatedClient) {
     EventRecorder events;
     ASSERT_HR(S_OK, events.Advise(tec.get()));
 
-    // A first run: no button lists yet.
+    // A first run: no button lists yet, and no user handle seen before.
     const std::wstring key = HostKey(L"Outlook");
     if (auto k = kit::win::open_key(HKEY_CURRENT_USER, key, KEY_WRITE)) {
         RegDeleteValueW(k.get(), L"ButtonsQuickLaunch");
         RegDeleteValueW(k.get(), L"ButtonsDropDown");
+        RegDeleteValueW(k.get(), L"LastUserHandle");
     }
     const std::wstring marker = L"session start " + std::to_wstring(GetCurrentProcessId());
     ASSERT_HR(S_OK, tec->ReportError(Bstr(marker).get()));
@@ -83,9 +84,10 @@ TEST(TecSession, OutlookSessionWithTheSimulatedClient) {
     EXPECT_EQ(Text(S_OK, [&](BSTR* t) { return tec->get_TolvoName(t); }), L"tolvo:tolvo.user");
 
     // The first run opened the settings dialog with the translator, then asked for an update.
+    // Connect does not wait for the attachment, so the dialog got no user handle yet.
     const auto dialog = test_doubles::recorded_calls(L"DlgOptionsEMail");
     ASSERT_FALSE(dialog.empty());
-    EXPECT_EQ(dialog.back(), L"DisplayOptions(\"Tolvo Toolbar for Outlook\", \"Outlook\", \"tolvo.user\", object, translator)");
+    EXPECT_EQ(dialog.back(), L"DisplayOptions(\"Tolvo Toolbar for Outlook\", \"Outlook\", \"\", object, translator)");
     EXPECT_EQ(events.Count(3), 1u);
 
     // Options: the client's version stored by Connect; a flag and texts written through
