@@ -85,8 +85,8 @@ protected:
         app = sim::outlook::CApplication::create(settings);
         ASSERT_TRUE(app);
         ASSERT_TRUE(sim::outlook::load_default_fixture(app->store()));
+        // Only the tests that attach to Outlook need it registered; they check it.
         running = std::make_unique<sim::outlook::RunningApplication>(*app);
-        ASSERT_TRUE(running->registered());
         addin::RuntimeHooks hooks;
         hooks.connected = [this] { return connected; };
         hooks.settings_error_mode = [this] { return settings_error_mode; };

@@ -67,6 +67,7 @@ TEST_P(ErrorHandlerTest, AnsweringYesSavesAndShowsTheReportMailWithoutSendingIt)
     shared::cSimpleReg options;
     options.RegPath = addin::kOptionsKey;
     options.WriteValue(addin::kErrorReportAddressValue, Variant(L"support@example.com"));
+    ASSERT_TRUE(running->registered());
     auto watch = answer_boxes(IDYES);
     const long sent_before = default_folder(5).object(L"Items").number(L"Count");
     const long line = fail_once();

@@ -11,6 +11,7 @@ using namespace addin_testing;
 class OutlookHelpersTest : public AddinRuntimeVersionTest {};
 
 TEST_P(OutlookHelpersTest, StartingOutlookAttachesAndOpensAnExplorer) {
+    ASSERT_TRUE(running->registered());
     modOutlookCode::subReleaseOutlook();
     modOutlookCode::subStartOutlook(10);
     ASSERT_TRUE(modOutlookCode::oua);
@@ -27,6 +28,7 @@ TEST_P(OutlookHelpersTest, StartingOutlookAttachesAndOpensAnExplorer) {
 }
 
 TEST_P(OutlookHelpersTest, AnOpenExplorerIsActivatedRatherThanAnotherOpened) {
+    ASSERT_TRUE(running->registered());
     outlook().object(L"Explorers").call(L"Add", {Variant(default_folder(6).dispatch()), Variant(0L)});
     modOutlookCode::subReleaseOutlook();
     modOutlookCode::subStartOutlook(10);
@@ -35,6 +37,7 @@ TEST_P(OutlookHelpersTest, AnOpenExplorerIsActivatedRatherThanAnotherOpened) {
 }
 
 TEST_P(OutlookHelpersTest, TheVersionQueryAttachesWhenNeeded) {
+    ASSERT_TRUE(running->registered());
     modOutlookCode::subReleaseOutlook();
     EXPECT_EQ(_wtoi(GetParam()), modOutlookCode::fncGetOutlookVersion());
     EXPECT_TRUE(modOutlookCode::oua);
