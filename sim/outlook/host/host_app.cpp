@@ -41,6 +41,12 @@ bool HostApp::start(std::wstring& error) {
     HostSettings settings;
     settings.version = options_.version_text();
     settings.has_assistant = options_.has_assistant();
+    settings.editor_type = options_.editor_type;
+    settings.body_format = options_.body_format;
+    settings.window_state = options_.window_state;
+    settings.profile_name = options_.profile;
+    settings.user_name = options_.user_name;
+    settings.user_address = options_.user_address;
     app_ = CApplication::create(settings);
     if (!app_) {
         error = L"the application object could not be made";
@@ -188,8 +194,12 @@ FrameWindow& HostApp::frame_for(CWindow& window) {
 
 void HostApp::window_opened(CWindow& window) {
     // The model activates the window itself once it is open.
+    const long state = window.kind() == CWindow::Kind::Inspector ? static_cast<CInspector&>(window).window_state()
+                                                                : app_->settings().window_state;
     activating_ = true;
-    ShowWindow(frame_for(window).handle(), SW_SHOWNORMAL);
+    ShowWindow(frame_for(window).handle(), state == 0   ? SW_SHOWMAXIMIZED
+                                           : state == 1 ? SW_SHOWMINNOACTIVE
+                                                        : SW_SHOWNORMAL);
     activating_ = false;
     journal({L"host", L"window-opened", window.kind() == CWindow::Kind::Explorer ? L"explorer" : L"inspector",
              window.caption()});
@@ -210,6 +220,10 @@ void HostApp::window_activated(CWindow& window) {
 
 void HostApp::command_bars_changed(CWindow& window) {
     if (FrameWindow* frame = frame_of(window)) frame->bars_changed();
+}
+
+void HostApp::explorer_changed(CExplorer& explorer) {
+    if (FrameWindow* frame = frame_of(explorer)) frame->refresh_contents();
 }
 
 void HostApp::application_quit() {

@@ -52,6 +52,7 @@ public:
     void window_closed(CWindow& window) override;
     void window_activated(CWindow& window) override;
     void command_bars_changed(CWindow& window) override;
+    void explorer_changed(CExplorer& explorer) override;
     void application_quit() override;
 
     // FrameOwner

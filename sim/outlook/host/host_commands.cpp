@@ -4,7 +4,10 @@
 #include "sim/outlook/host/host_app.h"
 #include "sim/outlook/host/model_bars.h"
 #include "sim/outlook/host/window_capture.h"
+#include "sim/outlook/host/pane_reader.h"
+#include "sim/outlook/model/fixture.h"
 #include "sim/outlook/model/item.h"
+#include "sim/outlook/model/store_report.h"
 
 namespace sim::outlook::host {
 
@@ -35,16 +38,70 @@ const wchar_t* item_kind_text(ToolbarItem::Kind kind) {
     }
 }
 
-void add_control_rows(Reply& reply, const std::wstring& bar, const std::wstring& path,
-                      const std::vector<ControlView>& controls) {
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const ControlView& c = controls[i];
-        const std::wstring at = path + (path.empty() ? L"" : L"/") + number_text(static_cast<long long>(i + 1));
-        reply.row({L"control", bar, at, kind_text(c.kind), c.caption, c.tag, c.tooltip, flag_text(c.visible),
-                   flag_text(c.enabled), number_text(c.style), flag_text(c.has_face), flag_text(c.begin_group),
-                   number_text(c.width)});
-        add_control_rows(reply, bar, at, c.entries);
+const wchar_t* assignment_text(ControlState::Assignment how) {
+    switch (how) {
+    case ControlState::Assignment::Put: return L"put";
+    case ControlState::Assignment::PutRef: return L"putref";
+    default: return L"";
     }
+}
+
+// The face a button shows, as "none" or its source ("picture", "pasted"), the number of
+// its opaque pixels and the colour (0xAARRGGBB) of its middle pixel.
+Fields face_fields(const CCommandBarControl& control) {
+    const ControlState& state = control.state();
+    const wchar_t* source = state.pasted_face ? L"pasted" : state.picture ? L"picture" : L"none";
+    auto face = control_face(control);
+    if (!face || face->argb.empty()) return {source, L"0", L""};
+    long opaque = 0;
+    for (bool clear : face->transparent) opaque += clear ? 0 : 1;
+    wchar_t middle[16];
+    swprintf(middle, 16, L"%08lX",
+             static_cast<unsigned long>(face->argb[static_cast<size_t>(face->height / 2 * face->width + face->width / 2)]));
+    return {source, number_text(opaque), middle};
+}
+
+void add_control_rows(Reply& reply, const std::wstring& bar, const std::wstring& path,
+                      const CCommandBarControls& controls) {
+    long index = 0;
+    for (const auto& control : controls.items()) {
+        if (control->deleted()) continue;
+        const ControlState& c = control->state();
+        const std::wstring at = path + (path.empty() ? L"" : L"/") + number_text(++index);
+        const wchar_t* kind = c.type == kControlButton ? L"button" : c.type == kControlPopup ? L"popup" : L"control";
+        Fields row{L"control", bar, at, kind, c.caption, c.tag, c.tooltip, flag_text(c.visible), flag_text(c.enabled),
+                   number_text(c.style), flag_text(c.picture || c.pasted_face), flag_text(c.begin_group),
+                   number_text(c.width), number_text(c.id), flag_text(c.temporary), number_text(c.height),
+                   number_text(c.face_id), number_text(c.button_state), assignment_text(c.picture_assignment),
+                   assignment_text(c.mask_assignment)};
+        for (std::wstring& f : face_fields(*control)) row.push_back(std::move(f));
+        reply.row(std::move(row));
+        if (CCommandBar* popup = control->popup_bar()) add_control_rows(reply, bar, at, popup->controls());
+    }
+}
+
+// The fields of "name=value" arguments from `first` on; an error text when one is not.
+std::optional<std::wstring> property_pairs(const Fields& request, size_t first,
+                                           std::vector<std::pair<std::wstring, std::wstring>>& pairs) {
+    for (size_t i = first; i < request.size(); ++i) {
+        const size_t eq = request[i].find(L'=');
+        if (eq == std::wstring::npos || eq == 0) return L"not a property=value: " + request[i];
+        pairs.emplace_back(request[i].substr(0, eq), request[i].substr(eq + 1));
+    }
+    return std::nullopt;
+}
+
+// Sets the fields on an item as a fixture does (properties, sender, recipients, user
+// properties, links...); an error text when one does not read.
+std::optional<std::wstring> set_fields(ItemRecord& item, const std::vector<std::pair<std::wstring, std::wstring>>& pairs) {
+    for (const auto& [name, value] : pairs) {
+        try {
+            set_item_field(item, name, value);
+        } catch (const std::invalid_argument& e) {
+            return name + L": " + from_utf8(e.what());
+        }
+    }
+    return std::nullopt;
 }
 
 Reply need(const Fields& request, size_t count, const wchar_t* usage) {
@@ -87,10 +144,15 @@ Reply HostApp::list_windows() const {
 
 Reply HostApp::list_bars(CWindow& window) const {
     Reply reply = Reply::success();
-    for (const BarView& bar : bar_views(window.command_bars())) {
-        reply.row({L"bar", bar.name, flag_text(bar.visible), number_text(bar.position), number_text(bar.row_index),
-                   number_text(static_cast<long long>(bar.controls.size()))});
-        add_control_rows(reply, bar.name, L"", bar.controls);
+    for (const auto& bar : window.command_bars().bars()) {
+        if (bar->deleted()) continue;
+        const BarState& b = bar->state();
+        long count = 0;
+        for (const auto& c : bar->controls().items()) count += c->deleted() ? 0 : 1;
+        reply.row({L"bar", b.name, flag_text(b.visible), number_text(b.position), number_text(b.row_index),
+                   number_text(count), number_text(b.left), number_text(b.top), flag_text(b.enabled),
+                   number_text(b.type), flag_text(b.built_in), flag_text(b.temporary)});
+        add_control_rows(reply, b.name, L"", bar->controls());
     }
     return reply;
 }
@@ -185,10 +247,20 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         return reply;
     }
     if (name == L"windows") return list_windows();
+    if (name == L"session") {
+        const HostSettings& s = app_->settings();
+        return Reply::success(s.version)
+            .row({L"profile", s.profile_name})
+            .row({L"user", s.user_name, s.user_address})
+            .row({L"editor-type", number_text(s.editor_type)})
+            .row({L"body-format", number_text(s.body_format)})
+            .row({L"window-state", number_text(s.window_state)});
+    }
     if (name == L"open-explorer") {
-        auto role = request.size() > 1 ? folder_role_named(arg(1)) : std::optional<FolderRole>(FolderRole::Inbox);
-        if (!role) return Reply::failure(L"unknown folder " + arg(1));
-        return window_reply(driver_->open_explorer(*role).get());
+        if (request.size() < 2) return window_reply(driver_->open_explorer(FolderRole::Inbox).get());
+        FolderRecord* folder = folder_named(app_->store(), arg(1));
+        if (!folder) return Reply::failure(L"no folder " + arg(1));
+        return window_reply(driver_->open_explorer_on(folder->entry_id).get());
     }
     if (name == L"open-item") {
         if (auto r = need(request, 2, L"open-item <entry id>"); !r.ok) return r;
@@ -208,28 +280,63 @@ Reply HostApp::command(const Fields& request, HWND sender) {
 
     if (name == L"items") {
         if (auto r = need(request, 2, L"items <folder>"); !r.ok) return r;
-        auto role = folder_role_named(arg(1));
-        if (!role) return Reply::failure(L"unknown folder " + arg(1));
+        FolderRecord* folder = folder_named(app_->store(), arg(1));
+        if (!folder) return Reply::failure(L"no folder " + arg(1));
         Reply reply = Reply::success();
-        for (const auto& item : driver_->items_in(*role))
+        for (const auto& item : app_->store().items_in(folder->entry_id))
             reply.row({item->entry_id, number_text(class_number(item->kind)), item->text(L"Subject")});
         return reply;
     }
-    if (name == L"deliver-mail") {
-        if (auto r = need(request, 4, L"deliver-mail <subject> <sender name> <sender address> [<body>]"); !r.ok)
+    if (name == L"item") {
+        if (auto r = need(request, 2, L"item <entry id | window>"); !r.ok) return r;
+        std::shared_ptr<ItemRecord> record = app_->store().item(arg(1));
+        if (!record)
+            if (CWindow* w = window_named(arg(1)); w && w->is_open() && w->kind() == CWindow::Kind::Inspector)
+                record = static_cast<CInspector*>(w)->item().record();
+        if (!record) return Reply::failure(L"no item or inspector " + arg(1));
+        Reply reply = Reply::success(record->entry_id);
+        for (auto& row : describe_item(app_->store(), *record)) reply.row(std::move(row));
+        return reply;
+    }
+    if (name == L"folders") {
+        Reply reply = Reply::success();
+        for (auto& row : describe_folders(app_->store())) reply.row(std::move(row));
+        return reply;
+    }
+    if (name == L"add-folder") {
+        if (auto r = need(request, 4, L"add-folder <parent folder> <name> <mail|contact|appointment|...>"); !r.ok)
             return r;
-        ItemRecord mail;
-        mail.kind = ItemKind::Mail;
-        mail.set(L"Subject", Value::of_text(arg(1)));
-        mail.set(L"Body", Value::of_text(arg(4)));
-        mail.sender.name = arg(2);
-        mail.sender.address = arg(3);
-        Recipient me;
-        me.name = app_->settings().user_name;
-        me.address = app_->settings().user_address;
-        mail.recipients.push_back(me);
-        auto ids = driver_->deliver_mail({mail});
-        return Reply::success(ids.empty() ? L"" : ids.front());
+        FolderRecord* parent = folder_named(app_->store(), arg(1));
+        if (!parent) return Reply::failure(L"no folder " + arg(1));
+        auto type = item_type_named(arg(3));
+        if (!type || arg(2).empty()) return Reply::failure(L"a folder needs a name and a type: " + arg(3));
+        for (FolderRecord* sibling : app_->store().subfolders(parent->entry_id))
+            if (equal_no_case(sibling->name, arg(2))) return Reply::failure(L"the folder exists: " + arg(2));
+        return Reply::success(app_->store().add_folder(parent->entry_id, arg(2), *type).entry_id);
+    }
+    if (name == L"deliver-mail") {
+        // One mail, or several delivered together (one NewMailEx with all their IDs).
+        const wchar_t* usage = L"deliver-mail <subject> <sender name> <sender address> [<body> [<subject> ...]]";
+        if (auto r = need(request, 4, usage); !r.ok) return r;
+        if (request.size() > 5 && (request.size() - 1) % 4 != 0) return Reply::failure(std::wstring(L"usage: ") + usage);
+        std::vector<ItemRecord> mails;
+        for (size_t i = 1; i + 2 < request.size(); i += 4) {
+            ItemRecord mail;
+            mail.kind = ItemKind::Mail;
+            mail.set(L"Subject", Value::of_text(arg(i)));
+            mail.set(L"Body", Value::of_text(arg(i + 3)));
+            mail.sender.name = arg(i + 1);
+            mail.sender.address = arg(i + 2);
+            Recipient me;
+            me.name = app_->settings().user_name;
+            me.address = app_->settings().user_address;
+            mail.recipients.push_back(me);
+            mails.push_back(std::move(mail));
+        }
+        auto ids = driver_->deliver_mail(std::move(mails));
+        Reply reply = Reply::success(ids.empty() ? L"" : ids.front());
+        for (const auto& id : ids) reply.row({id});
+        return reply;
     }
     if (name == L"send-mail") {
         if (auto r = need(request, 3, L"send-mail <to address> <subject> [<body>]"); !r.ok) return r;
@@ -245,22 +352,16 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         return Reply::success(sent ? sent->record()->entry_id : L"");
     }
     if (name == L"add-item") {
-        if (auto r = need(request, 3, L"add-item <folder> <kind> [<property>=<value>...]"); !r.ok) return r;
-        auto role = folder_role_named(arg(1));
-        FolderRecord* folder = role ? app_->store().default_folder(*role) : nullptr;
+        if (auto r = need(request, 3, L"add-item <folder> <kind> [<field>=<value>...]"); !r.ok) return r;
+        FolderRecord* folder = folder_named(app_->store(), arg(1));
         if (!folder) return Reply::failure(L"no folder " + arg(1));
         auto kind = item_kind_named(arg(2));
         if (!kind) return Reply::failure(L"unknown item kind " + arg(2));
         ItemRecord item;
         item.kind = *kind;
-        for (size_t i = 3; i < request.size(); ++i) {
-            const size_t eq = request[i].find(L'=');
-            if (eq == std::wstring::npos || eq == 0) return Reply::failure(L"not a property=value: " + request[i]);
-            const std::wstring property = request[i].substr(0, eq);
-            auto value = parse_value(property_kind(property), request[i].substr(eq + 1));
-            if (!value) return Reply::failure(L"not a value of " + property + L": " + request[i].substr(eq + 1));
-            item.set(property, *value);
-        }
+        std::vector<std::pair<std::wstring, std::wstring>> pairs;
+        if (auto error = property_pairs(request, 3, pairs)) return Reply::failure(*error);
+        if (auto error = set_fields(item, pairs)) return Reply::failure(*error);
         return Reply::success(driver_->add_item(folder->entry_id, std::move(item)));
     }
     if (name == L"change-item") {
@@ -284,8 +385,9 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         return Reply::success();
     }
     if (name == L"remove-folder") {
-        auto role = folder_role_named(arg(1));
-        if (!role || !driver_->remove_folder(*role)) return Reply::failure(L"no folder " + arg(1));
+        FolderRecord* folder = folder_named(app_->store(), arg(1));
+        if (!folder || folder->parent_id.empty() || !app_->store().remove_folder(folder->entry_id))
+            return Reply::failure(L"no folder " + arg(1));
         return Reply::success();
     }
     if (name == L"reminder") {
@@ -341,6 +443,61 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         if (auto r = need(request, 3, L"capture <window> <file>"); !r.ok) return r;
         return capture(*window, arg(2));
     }
+    if (name == L"save-item") {
+        // The user edits fields of the item shown in an inspector and saves it there.
+        if (window->kind() != CWindow::Kind::Inspector) return Reply::failure(L"save-item needs an inspector");
+        auto& inspector = static_cast<CInspector&>(*window);
+        std::vector<std::pair<std::wstring, std::wstring>> pairs;
+        if (auto error = property_pairs(request, 2, pairs)) return Reply::failure(*error);
+        ItemRecord edited = *inspector.item().record();
+        if (auto error = set_fields(edited, pairs)) return Reply::failure(*error);
+        *inspector.item().record() = std::move(edited);
+        driver_->save_in_inspector(inspector);
+        return Reply::success(inspector.item().record()->entry_id);
+    }
+    if (name == L"place-bar") {
+        if (auto r = need(request, 3, L"place-bar <window> <bar> [Position=n] [Left=n] [Top=n] [RowIndex=n] [Visible=yes|no]");
+            !r.ok)
+            return r;
+        CCommandBar* bar = window->command_bars().find(arg(2));
+        if (!bar) return Reply::failure(L"no bar " + arg(2));
+        std::vector<std::pair<std::wstring, std::wstring>> pairs;
+        if (auto error = property_pairs(request, 3, pairs)) return Reply::failure(*error);
+        Driver::BarPlacement placement;
+        for (const auto& [field, value] : pairs) {
+            if (field == L"Visible") {
+                auto v = parse_value(Value::Kind::Flag, value);
+                if (!v) return Reply::failure(L"not yes or no: " + value);
+                placement.visible = v->flag;
+                continue;
+            }
+            auto n = protocol::parse_number(value);
+            if (!n) return Reply::failure(L"not a number: " + value);
+            if (field == L"Position") placement.position = static_cast<long>(*n);
+            else if (field == L"Left") placement.left = static_cast<long>(*n);
+            else if (field == L"Top") placement.top = static_cast<long>(*n);
+            else if (field == L"RowIndex") placement.row_index = static_cast<long>(*n);
+            else return Reply::failure(L"not a placement: " + field);
+        }
+        if (!driver_->place_bar(*bar, placement)) return Reply::failure(L"the user cannot place the bar so");
+        return Reply::success();
+    }
+    if (name == L"pane-controls") {
+        if (auto r = need(request, 3, L"pane-controls <window> <index>"); !r.ok) return r;
+        FrameWindow* frame = frame_of(*window);
+        auto index = protocol::parse_number(arg(2));
+        std::vector<kit::com::ComPtr<CCustomTaskPane>> live;
+        if (frame)
+            for (const auto& pane : frame->panes())
+                if (pane->window()) live.push_back(pane);
+        if (!index || *index < 1 || static_cast<size_t>(*index) > live.size()) return Reply::failure(L"no such pane");
+        kit::com::ComPtr<IDispatch> control;
+        live[static_cast<size_t>(*index - 1)]->get_ContentControl(control.put());
+        if (!control) return Reply::failure(L"the pane has no control");
+        Reply reply = Reply::success();
+        for (auto& row : describe_control(control.get())) reply.row(std::move(row));
+        return reply;
+    }
     if (name == L"fail-bars") {
         auto hr = protocol::parse_number(arg(2));
         driver_->fail_command_bars(*window, hr ? static_cast<HRESULT>(*hr) : S_OK);
@@ -350,14 +507,12 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         auto& explorer = static_cast<CExplorer&>(*window);
         if (name == L"select") {
             driver_->select(explorer, Fields(request.begin() + 2, request.end()));
-            if (FrameWindow* frame = frame_of(*window)) frame->refresh_contents();
             return Reply::success();
         }
         if (name == L"switch-folder") {
-            auto role = folder_role_named(arg(2));
-            if (!role) return Reply::failure(L"unknown folder " + arg(2));
-            driver_->switch_folder(explorer, *role);
-            if (FrameWindow* frame = frame_of(*window)) frame->refresh_contents();
+            FolderRecord* folder = folder_named(app_->store(), arg(2));
+            if (!folder) return Reply::failure(L"no folder " + arg(2));
+            explorer.switch_folder(folder->entry_id);
             return Reply::success();
         }
     }

@@ -10,6 +10,12 @@
 // --no-explorer start without an explorer window.
 // --driver     a window (decimal or 0x-hexadecimal handle) told over WM_COPYDATA when
 //              the host is up, with the handle of its control window.
+// --editor     what mail inspectors edit with: word, html, rtf or plain (EditorType 4, 2,
+//              3, 1; default html).
+// --body-format  the format of new mails: html, rtf or plain (BodyFormat 2, 3, 1; default html).
+// --window-state the windows' state: normal, maximized or minimized (default normal).
+// --profile    the MAPI profile's name (default "Outlook").
+// --user       the session's user: "Name <address>" (default "Test User <test.user@example.com>").
 #pragma once
 
 #include <cstdint>
@@ -26,6 +32,12 @@ struct HostOptions {
     std::vector<std::wstring> addin_filter;
     bool open_explorer = true;
     std::uintptr_t driver_window = 0;
+    long editor_type = 2;
+    long body_format = 2;
+    long window_state = 2;  // OlWindowState: 0 maximized, 1 minimized, 2 normal
+    std::wstring profile = L"Outlook";
+    std::wstring user_name = L"Test User";
+    std::wstring user_address = L"test.user@example.com";
 
     // Application.Version as the real build of that major version reports it.
     std::wstring version_text() const;

@@ -277,6 +277,13 @@ void CApplication::item_changed(const std::wstring& folder_id, const std::wstrin
 }
 void CApplication::item_removed(const std::wstring& folder_id, const std::wstring& entry_id) {
     post_items_event(folder_id, 0xF003, entry_id);
+    // Outlook takes a removed item out of the explorers' selections, raising SelectionChange.
+    if (!explorers_) return;
+    for (const auto& explorer : explorers_->open()) {
+        const auto& selected = explorer->selection();
+        if (std::find(selected.begin(), selected.end(), entry_id) != selected.end())
+            post([keep = explorer, entry_id] { keep->deselect(entry_id); });
+    }
 }
 
 void CApplication::shutdown() {

@@ -60,6 +60,9 @@ public:
     virtual void window_closed(CWindow&) {}
     virtual void window_activated(CWindow&) {}
     virtual void command_bars_changed(CWindow&) {}
+    // An explorer's folder or selection changed, by the user, an add-in or the model itself
+    // (a selected item was removed); told before the explorer's events are raised.
+    virtual void explorer_changed(CExplorer&) {}
     // The last explorer closed and Quit was raised: the host shuts its add-ins down.
     virtual void application_quit() {}
 

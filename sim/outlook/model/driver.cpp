@@ -86,14 +86,18 @@ CCommandBarControl* Driver::find_control(CWindow& window, const std::wstring& ta
     return window.command_bars().find_control([&](const CCommandBarControl& c) { return c.state().tag == tag; });
 }
 
-void Driver::place_bar(CCommandBar& bar, long position, long left, long top, long row_index, bool visible) {
+bool Driver::place_bar(CCommandBar& bar, const BarPlacement& placement) {
     BarState& s = bar.state();
-    s.position = position;
-    s.left = left;
-    s.top = top;
-    s.row_index = row_index;
-    s.visible = visible;
+    if (bar.deleted() || s.position == kBarPopup) return false;
+    if (placement.position && (*placement.position < 0 || *placement.position > 4)) return false;
+    if (placement.row_index && *placement.row_index < -1) return false;
+    s.position = placement.position.value_or(s.position);
+    s.left = placement.left.value_or(s.left);
+    s.top = placement.top.value_or(s.top);
+    s.row_index = placement.row_index.value_or(s.row_index);
+    s.visible = placement.visible.value_or(s.visible);
     bar.root().changed();
+    return true;
 }
 
 void Driver::fail_item_member(const std::wstring& entry_id, const std::wstring& member, HRESULT hr) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,13 @@ public:
     CCommandBarControl* find_control(CWindow& window, const std::wstring& tag);
     // The user clicks it (the window is activated first); returns CancelDefault.
     bool click(CCommandBarControl& control) { return control.click(); }
-    // The user moves or hides a bar.
-    void place_bar(CCommandBar& bar, long position, long left, long top, long row_index, bool visible);
+    // The user moves, docks or hides a bar: what is given changes, the rest stays. The user
+    // can dock a bar only to a side (0 to 3) or float it (4); false for anything else.
+    struct BarPlacement {
+        std::optional<long> position, left, top, row_index;
+        std::optional<bool> visible;
+    };
+    bool place_bar(CCommandBar& bar, const BarPlacement& placement);
 
     // ---- Faults ----
     void fail_member(const std::wstring& type, const std::wstring& member, HRESULT hr) {

@@ -23,6 +23,7 @@ void CExplorer::switch_folder(const std::wstring& folder_id) {
     if (!is_open()) return;
     folder_id_ = folder_id;
     selection_.clear();
+    if (HostHooks* hooks = app().hooks()) hooks->explorer_changed(*this);
     fire(events_10_, events_9_, 0xF002);
     fire(events_10_, events_9_, 0xF007);
 }
@@ -30,7 +31,16 @@ void CExplorer::switch_folder(const std::wstring& folder_id) {
 void CExplorer::select(std::vector<std::wstring> entry_ids) {
     if (!is_open()) return;
     selection_ = std::move(entry_ids);
+    if (HostHooks* hooks = app().hooks()) hooks->explorer_changed(*this);
     fire(events_10_, events_9_, 0xF007);
+}
+
+void CExplorer::deselect(const std::wstring& entry_id) {
+    if (std::find(selection_.begin(), selection_.end(), entry_id) == selection_.end()) return;
+    std::vector<std::wstring> rest;
+    for (const auto& id : selection_)
+        if (id != entry_id) rest.push_back(id);
+    select(std::move(rest));
 }
 
 void CExplorer::close() {

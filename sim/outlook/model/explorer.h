@@ -24,6 +24,8 @@ public:
     void activate();                                     // Activate
     void switch_folder(const std::wstring& folder_id);   // FolderSwitch, then SelectionChange
     void select(std::vector<std::wstring> entry_ids);    // SelectionChange
+    // An item gone from the store leaves the selection (SelectionChange when it was in it).
+    void deselect(const std::wstring& entry_id);
     void close() override;                               // Close, then removal from Explorers
     void fire_activate();
 

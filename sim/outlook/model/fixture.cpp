@@ -57,6 +57,16 @@ Contact read_contact(std::wstring_view text) {
     return c;
 }
 
+Value typed_field(const std::wstring& value) {
+    if (auto n = parse_value(Value::Kind::Number, value)) return *n;
+    return Value::of_text(value);
+}
+
+void contact_field(Contact& c, const std::wstring& field, const std::wstring& value) {
+    if (field == L"AddressType") c.address_type = value;
+    else c.fields[field] = typed_field(value);
+}
+
 // Splits "a | b | c" into its trimmed parts.
 std::vector<std::wstring> split_bars(std::wstring_view text) {
     std::vector<std::wstring> parts;
@@ -181,90 +191,19 @@ private:
             FolderRecord* f = store_.folder_at(value);
             if (!f) fail("unknown folder");
             item_folder_ = f->entry_id;
-        } else if (name == L"kind") {
-            auto k = item_kind_named(value);
-            if (!k) fail("unknown item kind");
-            item_.kind = *k;
-        } else if (name == L"sender") {
-            item_.sender = read_contact(value);
-        } else if (name.rfind(L"sender.", 0) == 0) {
-            contact_field(item_.sender, name.substr(7), value);
-        } else if (name == L"recipient" || name == L"cc" || name == L"bcc") {
-            Recipient r;
-            static_cast<Contact&>(r) = read_contact(value);
-            r.type = name == L"recipient" ? 1 : (name == L"cc" ? 2 : 3);
-            item_.recipients.push_back(std::move(r));
-        } else if (name.rfind(L"recipient.", 0) == 0) {
-            if (item_.recipients.empty()) fail("no recipient above");
-            contact_field(item_.recipients.back(), name.substr(10), value);
-        } else if (name == L"member") {
-            ListMember m;
-            static_cast<Contact&>(m) = read_contact(value);
-            item_.members.push_back(std::move(m));
-        } else if (name == L"member-list") {
-            ListMember m;
-            m.list_entry_id = value;
-            item_.members.push_back(std::move(m));
-            list_refs_.push_back(value);
-        } else if (name == L"link") {
-            item_.links.push_back(value);
-            list_refs_.push_back(value);
-        } else if (name == L"attachment") {
-            auto parts = split_bars(value);
-            Attachment a;
-            a.file_name = parts[0];
-            if (parts.size() > 1) a.content = to_utf8(parts[1]);
-            item_.attachments.push_back(std::move(a));
-        } else if (name.rfind(L"attachment.", 0) == 0) {
-            if (item_.attachments.empty()) fail("no attachment above");
-            item_.attachments.back().fields[name.substr(11)] = typed_field(value);
-        } else if (name == L"user") {
-            auto parts = split_bars(value);
-            if (parts.size() != 3) fail("user = name | type | value");
-            UserProperty p;
-            p.name = parts[0];
-            static const std::pair<const wchar_t*, std::pair<long, Value::Kind>> types[] = {
-                {L"text", {1, Value::Kind::Text}}, {L"number", {3, Value::Kind::Number}},
-                {L"date", {5, Value::Kind::Date}}, {L"yesno", {6, Value::Kind::Flag}}};
-            std::optional<Value> v;
-            for (const auto& [type_name, type] : types)
-                if (parts[1] == type_name) {
-                    p.type = type.first;
-                    v = parse_value(type.second, parts[2]);
-                }
-            if (!v) fail("bad user property type or value");
-            p.value = *v;
-            item_.user_properties.push_back(std::move(p));
-        } else if (name == L"recurrence") {
-            Recurrence r;
-            int count = 0, every = 1;
-            if (swscanf(value.c_str(), L"%d every %d", &count, &every) < 1 || count < 1 || every < 1)
-                fail("recurrence = <count> [every <days>]");
-            r.count = count;
-            r.interval_days = every;
-            item_.recurrence = r;
-        } else if (name == L"fail") {
-            wchar_t member[128] = {};
-            unsigned long code = 0;
-            if (swscanf(value.c_str(), L"%127ls %lx", member, &code) != 2) fail("fail = <member> <hex code>");
-            item_.failing_members[member] = static_cast<std::int32_t>(code);
-        } else if (name == L"EntryID") {
-            item_.entry_id = upper(value);
-        } else {
-            auto v = parse_value(property_kind(name), value);
-            if (!v) fail("the value does not read as the property's kind");
-            item_.set(name, *v);
+            return;
         }
-    }
-
-    static Value typed_field(const std::wstring& value) {
-        if (auto n = parse_value(Value::Kind::Number, value)) return *n;
-        return Value::of_text(value);
-    }
-
-    void contact_field(Contact& c, const std::wstring& field, const std::wstring& value) {
-        if (field == L"AddressType") c.address_type = value;
-        else c.fields[field] = typed_field(value);
+        if (name == L"EntryID") {
+            item_.entry_id = upper(value);
+            return;
+        }
+        // Lists in lists and links name fixture keys here, mapped to entry IDs at the end.
+        if (name == L"member-list" || name == L"link") list_refs_.push_back(value);
+        try {
+            set_item_field(item_, name, value);
+        } catch (const std::invalid_argument& e) {
+            fail(e.what());
+        }
     }
 
     void finish_item() {
@@ -301,6 +240,80 @@ private:
 };
 
 }  // namespace
+
+void set_item_field(ItemRecord& item, const std::wstring& name, const std::wstring& value) {
+    auto bad = [](const char* what) { throw std::invalid_argument(what); };
+    if (name == L"kind") {
+        auto k = item_kind_named(value);
+        if (!k) bad("unknown item kind");
+        item.kind = *k;
+    } else if (name == L"sender") {
+        item.sender = read_contact(value);
+    } else if (name.rfind(L"sender.", 0) == 0) {
+        contact_field(item.sender, name.substr(7), value);
+    } else if (name == L"recipient" || name == L"cc" || name == L"bcc") {
+        Recipient r;
+        static_cast<Contact&>(r) = read_contact(value);
+        r.type = name == L"recipient" ? 1 : (name == L"cc" ? 2 : 3);
+        item.recipients.push_back(std::move(r));
+    } else if (name.rfind(L"recipient.", 0) == 0) {
+        if (item.recipients.empty()) bad("no recipient above");
+        contact_field(item.recipients.back(), name.substr(10), value);
+    } else if (name == L"member") {
+        ListMember m;
+        static_cast<Contact&>(m) = read_contact(value);
+        item.members.push_back(std::move(m));
+    } else if (name == L"member-list") {
+        ListMember m;
+        m.list_entry_id = value;
+        item.members.push_back(std::move(m));
+    } else if (name == L"link") {
+        item.links.push_back(value);
+    } else if (name == L"attachment") {
+        auto parts = split_bars(value);
+        Attachment a;
+        a.file_name = parts[0];
+        if (parts.size() > 1) a.content = to_utf8(parts[1]);
+        item.attachments.push_back(std::move(a));
+    } else if (name.rfind(L"attachment.", 0) == 0) {
+        if (item.attachments.empty()) bad("no attachment above");
+        item.attachments.back().fields[name.substr(11)] = typed_field(value);
+    } else if (name == L"user") {
+        auto parts = split_bars(value);
+        if (parts.size() != 3) bad("user = name | type | value");
+        UserProperty p;
+        p.name = parts[0];
+        static const std::pair<const wchar_t*, std::pair<long, Value::Kind>> types[] = {
+            {L"text", {1, Value::Kind::Text}}, {L"number", {3, Value::Kind::Number}},
+            {L"date", {5, Value::Kind::Date}}, {L"yesno", {6, Value::Kind::Flag}}};
+        std::optional<Value> v;
+        for (const auto& [type_name, type] : types)
+            if (parts[1] == type_name) {
+                p.type = type.first;
+                v = parse_value(type.second, parts[2]);
+            }
+        if (!v) bad("bad user property type or value");
+        p.value = *v;
+        item.user_properties.push_back(std::move(p));
+    } else if (name == L"recurrence") {
+        Recurrence r;
+        int count = 0, every = 1;
+        if (swscanf(value.c_str(), L"%d every %d", &count, &every) < 1 || count < 1 || every < 1)
+            bad("recurrence = <count> [every <days>]");
+        r.count = count;
+        r.interval_days = every;
+        item.recurrence = r;
+    } else if (name == L"fail") {
+        wchar_t member[128] = {};
+        unsigned long code = 0;
+        if (swscanf(value.c_str(), L"%127ls %lx", member, &code) != 2) bad("fail = <member> <hex code>");
+        item.failing_members[member] = static_cast<std::int32_t>(code);
+    } else {
+        auto v = parse_value(property_kind(name), value);
+        if (!v) bad("the value does not read as the property's kind");
+        item.set(name, *v);
+    }
+}
 
 void load_fixture(Store& store, std::wstring_view text) {
     Loader loader(store);

@@ -27,4 +27,11 @@ void load_fixture_file(Store& store, const std::wstring& path);
 
 std::wstring from_utf8(std::string_view bytes);
 
+// Sets one field of an item as an item section of a fixture writes it: `kind`, a property
+// by its Outlook name, `sender`, `recipient`, `cc`, `bcc`, `sender.<field>`,
+// `recipient.<field>`, `member`, `member-list`, `link`, `attachment`, `attachment.<field>`,
+// `user`, `recurrence`, `fail`. `member-list` and `link` take entry IDs here. Throws
+// std::invalid_argument saying what is wrong with the value.
+void set_item_field(ItemRecord& item, const std::wstring& name, const std::wstring& value);
+
 }  // namespace sim::outlook

@@ -171,7 +171,7 @@ void CSmokeAddin::add_button(Window& window, IDispatch* controls, const std::wst
     }
     const std::wstring tag = button->tag;
     const std::wstring window_caption = window.caption;
-    button->click.advise(control, outlook_events::CommandBarButtonEvents::iid, [tag, window_caption](DISPID id,
+    button->click.advise(control, outlook_events::CommandBarButtonEvents::iid, [this, tag, window_caption](DISPID id,
                                                                                          DISPPARAMS* params) {
         if (id != outlook_events::CommandBarButtonEvents::Click || !params || params->cArgs < 2) return;
         // Arguments arrive last first: CancelDefault, then Ctrl.
@@ -185,6 +185,7 @@ void CSmokeAddin::add_button(Window& window, IDispatch* controls, const std::wst
             const int answer = MessageBoxW(GetActiveWindow(), L"First entry clicked", L"Tolvo Smoke", MB_OKCANCEL);
             record({L"MessageBox", std::to_wstring(answer)});
         }
+        if (caption == L"Second entry") add_journal_entry();
     });
     window.buttons.push_back(std::move(button));
 }
@@ -206,6 +207,28 @@ void CSmokeAddin::add_task_pane(Window& window) {
     window.pane->get_ContentControl(control.put());
     kit::com::late_put(control.get(), L"Caption", Variant(L"Smoke pane for " + window.caption));
     record({L"pane", window.caption, control ? L"control" : L"no control"});
+}
+
+void CSmokeAddin::add_journal_entry() {
+    ComPtr<IDispatch> space = object_member(application_.get(), L"GetNamespace", {Variant(L"MAPI")});
+    ComPtr<IDispatch> contacts = object_member(object_member(space.get(), L"GetDefaultFolder", {Variant(10L)}).get(),
+                                               L"Items");
+    ComPtr<IDispatch> contact = object_member(contacts.get(), L"Item", {Variant(1L)});
+    ComPtr<IDispatch> journal = object_member(application_.get(), L"CreateItem", {Variant(4L)});
+    if (!contact || !journal) {
+        record({L"journal failed"});
+        return;
+    }
+    kit::com::late_put(journal.get(), L"Subject", Variant(L"Smoke call with " + text_of(contact.get(), L"FullName")));
+    kit::com::late_put(journal.get(), L"Type", Variant(L"Phone call"));
+    Variant link;
+    kit::com::late_call(object_member(journal.get(), L"Links").get(), L"Add", link, {Variant(contact.get())});
+    ComPtr<IDispatch> property =
+        object_member(object_member(journal.get(), L"UserProperties").get(), L"Add", {Variant(L"SmokeCall"), Variant(1L)});
+    kit::com::late_put(property.get(), L"Value", Variant(L"recorded"));
+    Variant saved;
+    kit::com::late_call(journal.get(), L"Save", saved);
+    record({L"journal", text_of(journal.get(), L"EntryID")});
 }
 
 void CSmokeAddin::window_event(Window* window, DISPID id) {

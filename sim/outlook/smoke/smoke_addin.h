@@ -66,6 +66,9 @@ private:
     void add_toolbar(Window& window);
     void add_button(Window& window, IDispatch* controls, const std::wstring& caption, long style);
     void add_task_pane(Window& window);
+    // Files a journal entry of a call with the first contact, linked to it, with a user
+    // property, as the add-in's call journal does.
+    void add_journal_entry();
     void window_event(Window* window, DISPID id);
     void application_event(DISPID id, DISPPARAMS* params);
     void drop_window(Window* window);

@@ -54,12 +54,30 @@ TEST(HostOptions, ReadsEverySetting) {
     EXPECT_EQ(options.addin_filter,
               (std::vector<std::wstring>{L"TolvoSim.SmokeAddin", L"Tolvo_for_Outlook.TolvoForOutlook"}));
     EXPECT_EQ(options.driver_window, 0x1F04u);
+    EXPECT_EQ(2, options.editor_type) << "an HTML editor unless asked otherwise";
+    EXPECT_EQ(2, options.body_format);
+    EXPECT_EQ(2, options.window_state);
+    EXPECT_EQ(L"Outlook", options.profile);
+}
+
+TEST(HostOptions, StartOptionsOfTheSessionAndItsWindows) {
+    auto parsed = parse_host_options({L"--editor=word", L"--body-format=plain", L"--window-state=maximized",
+                                      L"--profile=Work", L"--user=Erik Sand <erik.sand@example.net>"});
+    ASSERT_TRUE(std::holds_alternative<HostOptions>(parsed));
+    const HostOptions& options = std::get<HostOptions>(parsed);
+    EXPECT_EQ(4, options.editor_type);
+    EXPECT_EQ(1, options.body_format);
+    EXPECT_EQ(0, options.window_state);
+    EXPECT_EQ(L"Work", options.profile);
+    EXPECT_EQ(L"Erik Sand", options.user_name);
+    EXPECT_EQ(L"erik.sand@example.net", options.user_address);
 }
 
 TEST(HostOptions, RefusesWhatItCannotUse) {
     for (const wchar_t* arg : {L"--version=8", L"--version=13", L"--version=", L"--version", L"--driver=0",
                                L"--driver=window", L"--addins=;", L"--fixture=", L"--no-explorer=1", L"-v",
-                               L"extra"}) {
+                               L"extra", L"--editor=notepad", L"--body-format=word", L"--window-state=hidden",
+                               L"--profile=", L"--user=nobody", L"--user=<a@b>"}) {
         auto parsed = parse_host_options({arg});
         ASSERT_TRUE(std::holds_alternative<std::wstring>(parsed)) << arg;
         EXPECT_FALSE(std::get<std::wstring>(parsed).empty());
