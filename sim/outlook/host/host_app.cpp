@@ -19,6 +19,17 @@ bool same_object(IUnknown* a, IUnknown* b) {
     return x && x == y;
 }
 
+// The order of the parts of a short date in a locale (the user's default for ""), as
+// Outlook reads the dates of filters.
+DateOrder date_order_of(const std::wstring& locale) {
+    wchar_t order[4] = {};
+    if (GetLocaleInfoEx(locale.empty() ? LOCALE_NAME_USER_DEFAULT : locale.c_str(), LOCALE_IDATE, order, 4) > 0) {
+        if (order[0] == L'1') return DateOrder::DayMonthYear;
+        if (order[0] == L'2') return DateOrder::YearMonthDay;
+    }
+    return DateOrder::MonthDayYear;
+}
+
 }  // namespace
 
 HostApp::HostApp(HostOptions options) : options_(std::move(options)) {}
@@ -47,6 +58,7 @@ bool HostApp::start(std::wstring& error) {
     settings.profile_name = options_.profile;
     settings.user_name = options_.user_name;
     settings.user_address = options_.user_address;
+    settings.date_order = date_order_of(options_.locale);
     app_ = CApplication::create(settings);
     if (!app_) {
         error = L"the application object could not be made";

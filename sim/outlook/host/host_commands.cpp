@@ -254,7 +254,10 @@ Reply HostApp::command(const Fields& request, HWND sender) {
             .row({L"user", s.user_name, s.user_address})
             .row({L"editor-type", number_text(s.editor_type)})
             .row({L"body-format", number_text(s.body_format)})
-            .row({L"window-state", number_text(s.window_state)});
+            .row({L"window-state", number_text(s.window_state)})
+            .row({L"date-order", s.date_order == DateOrder::DayMonthYear   ? L"dmy"
+                                 : s.date_order == DateOrder::YearMonthDay ? L"ymd"
+                                                                           : L"mdy"});
     }
     if (name == L"open-explorer") {
         if (request.size() < 2) return window_reply(driver_->open_explorer(FolderRole::Inbox).get());
@@ -413,6 +416,9 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         Reply reply = Reply::success();
         for (const auto& alert : app_->answers().alerts) reply.row({alert.title, alert.text});
         return reply;
+    }
+    if (name == L"close-menu") {
+        return PopupMenu::dismiss_open() ? Reply::success() : Reply::failure(L"no menu is open");
     }
     if (name == L"menu-answer") {
         menus_.answers.push_back(arg(1));

@@ -77,6 +77,8 @@ std::variant<HostOptions, std::wstring> parse_host_options(const std::vector<std
             auto state = word_number(*value, {{L"maximized", 0}, {L"minimized", 1}, {L"normal", 2}});
             if (!state) return L"--window-state must be normal, maximized or minimized: " + *value;
             options.window_state = *state;
+        } else if (name == L"--locale" && value && !value->empty()) {
+            options.locale = *value;
         } else if (name == L"--profile" && value && !value->empty()) {
             options.profile = *value;
         } else if (name == L"--user" && value) {

@@ -16,6 +16,8 @@
 // --window-state the windows' state: normal, maximized or minimized (default normal).
 // --profile    the MAPI profile's name (default "Outlook").
 // --user       the session's user: "Name <address>" (default "Test User <test.user@example.com>").
+// --locale     the locale whose short dates Find and Restrict read ("de-DE"; default the
+//              user's own).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,7 @@ struct HostOptions {
     std::wstring profile = L"Outlook";
     std::wstring user_name = L"Test User";
     std::wstring user_address = L"test.user@example.com";
+    std::wstring locale;  // empty: the user's default locale
 
     // Application.Version as the real build of that major version reports it.
     std::wstring version_text() const;

@@ -80,6 +80,12 @@ std::optional<ControlKey> PopupMenu::track(HWND owner, const std::vector<MenuEnt
     return it->second;
 }
 
+bool PopupMenu::dismiss_open() {
+    if (!g_open.owner) return false;
+    end_open_menu();
+    return true;
+}
+
 bool PopupMenu::on_owner_message(HWND owner, UINT message, WPARAM wp) {
     if (!g_open.owner || owner != g_open.owner) return false;
     if (message == WM_ENTERIDLE && wp == MSGF_MENU && g_open.scripted) {

@@ -32,6 +32,8 @@ public:
                                            MenuScript& script);
     // The owner's WM_ENTERIDLE and WM_TIMER while a menu is open; true when handled.
     static bool on_owner_message(HWND owner, UINT message, WPARAM wp);
+    // Closes the menu that is open, as a click elsewhere does; false when none is.
+    static bool dismiss_open();
 };
 
 }  // namespace sim::outlook::host

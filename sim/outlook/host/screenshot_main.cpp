@@ -1,12 +1,12 @@
 // outlook-sim-screenshot.exe <image file>: starts the simulated Outlook with the smoke
-// add-in, waits for the add-in's toolbar in the explorer, selects the first mail of the
-// Inbox and saves a picture of the explorer window (PNG for a ".png" name).
+// add-in and saves the demo's picture of the explorer (demo_screenshot.h): the add-in's
+// toolbar with its button face and its drop-down menu open (PNG for a ".png" name).
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-#include "sim/outlook/host/driver/host_driver.h"
+#include "sim/outlook/host/driver/demo_screenshot.h"
 
 namespace {
 
@@ -40,13 +40,9 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring error;
     auto host = sim::outlook::driver::HostDriver::start(host_exe, {L"--addins=TolvoSim.SmokeAddin"}, error);
     if (!host) return fail(error);
-    if (!host->wait_for_line({L"smoke", L"toolbar", L"explorer"}, kWaitMs))
-        return fail(L"the smoke add-in put no toolbar on the explorer");
-    auto inbox = host->request({L"items", L"inbox"});
-    if (inbox.ok && !inbox.rows.empty()) host->request({L"select", L"explorer", inbox.rows[0][0]});
     make_folders(folder_of(image));
-    auto saved = host->request({L"capture", L"explorer", image});
-    if (!saved.ok) return fail(saved.message);
+    const auto shot = sim::outlook::driver::take_demo_screenshot(*host, image, kWaitMs);
+    if (!shot.error.empty()) return fail(shot.error);
     std::fwprintf(stdout, L"saved %ls\n", image.c_str());
     return 0;
 }

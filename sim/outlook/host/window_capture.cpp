@@ -71,16 +71,30 @@ HRESULT save_png(const std::wstring& path, HBITMAP bitmap) {
     return hr;
 }
 
+// The menus open on this thread (drop-downs of a toolbar, ShowPopup), painted now.
+BOOL CALLBACK collect_menu(HWND w, LPARAM out) {
+    wchar_t name[16] = {};
+    GetClassNameW(w, name, 16);
+    if (IsWindowVisible(w) && lstrcmpW(name, L"#32768") == 0) {
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(w);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 HRESULT save_window_image(HWND window, const std::wstring& path) {
     if (!IsWindow(window)) return E_INVALIDARG;
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-    // The client area: without a window manager nobody draws the frame.
+    // The picture is read from the windows themselves, not from the screen, which may not
+    // show yet what was just painted: the window with its children, then every menu open
+    // over it (the request that asks for the picture comes ahead of the menu's own paint).
+    std::vector<HWND> menus;
+    EnumThreadWindows(GetCurrentThreadId(), collect_menu, reinterpret_cast<LPARAM>(&menus));
     RECT rect{};
     GetClientRect(window, &rect);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return E_FAIL;
 
@@ -88,7 +102,17 @@ HRESULT save_window_image(HWND window, const std::wstring& path) {
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY | CAPTUREBLT);
+    HDC source = GetDC(window);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    ReleaseDC(window, source);
+    for (HWND menu : menus) {
+        RECT at{};
+        GetWindowRect(menu, &at);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+        HDC menu_dc = GetWindowDC(menu);
+        BitBlt(memory, at.left, at.top, at.right - at.left, at.bottom - at.top, menu_dc, 0, 0, SRCCOPY);
+        ReleaseDC(menu, menu_dc);
+    }
     SelectObject(memory, old);
 
     HRESULT hr;

@@ -49,6 +49,8 @@ struct HostSettings {
     long editor_type = 2;
     long body_format = 2;
     long window_state = 2;  // 0 maximised, 1 minimised, 2 normal
+    // How the user's locale writes short dates, for the dates in Find and Restrict filters.
+    DateOrder date_order = DateOrder::MonthDayYear;
     // Whether Explorers.Count still counts an explorer inside its own Close event.
     bool count_closing_explorer = false;
 };

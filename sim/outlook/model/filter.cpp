@@ -173,17 +173,17 @@ std::wstring strip_date_marks(const std::wstring& literal) {
     return s;
 }
 
-bool evaluate(const Node& n, const Filter::Lookup& lookup) {
+bool evaluate(const Node& n, const Filter::Lookup& lookup, DateOrder dates) {
     switch (n.type) {
-        case Node::Type::And: return evaluate(*n.left, lookup) && evaluate(*n.right, lookup);
-        case Node::Type::Or: return evaluate(*n.left, lookup) || evaluate(*n.right, lookup);
-        case Node::Type::Not: return !evaluate(*n.left, lookup);
+        case Node::Type::And: return evaluate(*n.left, lookup, dates) && evaluate(*n.right, lookup, dates);
+        case Node::Type::Or: return evaluate(*n.left, lookup, dates) || evaluate(*n.right, lookup, dates);
+        case Node::Type::Not: return !evaluate(*n.left, lookup, dates);
         case Node::Type::Compare: break;
     }
     const Value v = lookup(n.property);
     switch (v.kind) {
         case Value::Kind::Date: {
-            auto d = parse_date(strip_date_marks(n.literal));
+            auto d = parse_date(strip_date_marks(n.literal), dates);
             return d && compare(minute_number(v.date), minute_number(*d), n.op);
         }
         case Value::Kind::Number: {
@@ -203,8 +203,8 @@ bool evaluate(const Node& n, const Filter::Lookup& lookup) {
 
 }  // namespace
 
-Filter Filter::parse(std::wstring_view text) { return Filter(Parser(text).parse()); }
+Filter Filter::parse(std::wstring_view text, DateOrder dates) { return Filter(Parser(text).parse(), dates); }
 
-bool Filter::matches(const Lookup& lookup) const { return evaluate(*root_, lookup); }
+bool Filter::matches(const Lookup& lookup) const { return evaluate(*root_, lookup, dates_); }
 
 }  // namespace sim::outlook

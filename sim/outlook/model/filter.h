@@ -5,8 +5,9 @@
 // quoted text ("" doubles a quote), a #date# or a bare word or number; a date may stand
 // inside the quotes ("#12/20/2009 23:59#"). Whitespace may appear anywhere between tokens.
 //
-// Comparison follows the property's kind: dates at minute precision (en-US month/day/year
-// or ISO year-month-day), numbers, flags, and text without regard to letter case.
+// Comparison follows the property's kind: dates at minute precision, written as the
+// user's locale writes short dates (the order given to parse) or ISO year-month-day;
+// numbers, flags, and text without regard to letter case.
 #pragma once
 
 #include <functional>
@@ -33,7 +34,7 @@ public:
     using Lookup = std::function<Value(const std::wstring& property)>;
 
     // Throws FilterError for a text that is not a filter.
-    static Filter parse(std::wstring_view text);
+    static Filter parse(std::wstring_view text, DateOrder dates = DateOrder::MonthDayYear);
 
     // Whether an item whose properties `lookup` reads matches. A value that does not read
     // as the property's kind does not match (and a date filter on a text fails to match).
@@ -42,8 +43,9 @@ public:
     struct Node;
 
 private:
-    explicit Filter(std::shared_ptr<const Node> root) : root_(std::move(root)) {}
+    Filter(std::shared_ptr<const Node> root, DateOrder dates) : root_(std::move(root)), dates_(dates) {}
     std::shared_ptr<const Node> root_;
+    DateOrder dates_;
 };
 
 }  // namespace sim::outlook

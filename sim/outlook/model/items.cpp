@@ -93,7 +93,7 @@ HRESULT CItems::member(DispatchCall& call, Variant& result) {
         }
     } else if (call.is(L"Find")) {
         try {
-            find_filter_ = Filter::parse(call.text(0).value_or(L""));
+            find_filter_ = Filter::parse(call.text(0).value_or(L""), app().settings().date_order);
         } catch (const FilterError& e) {
             find_filter_.reset();
             return fail(E_INVALIDARG, L"Cannot parse the condition: " + std::wstring(e.what(), e.what() + strlen(e.what())));
@@ -105,7 +105,7 @@ HRESULT CItems::member(DispatchCall& call, Variant& result) {
     } else if (call.is(L"Restrict")) {
         ViewOptions restricted = options_;
         try {
-            restricted.restrictions.push_back(Filter::parse(call.text(0).value_or(L"")));
+            restricted.restrictions.push_back(Filter::parse(call.text(0).value_or(L""), app().settings().date_order));
         } catch (const FilterError& e) {
             return fail(E_INVALIDARG, L"Cannot parse the condition: " + std::wstring(e.what(), e.what() + strlen(e.what())));
         }

@@ -54,7 +54,7 @@ long long minute_number(OleDate date) {
     return seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
 }
 
-std::optional<OleDate> parse_date(std::wstring_view text) {
+std::optional<OleDate> parse_date(std::wstring_view text, DateOrder order) {
     text = trim(text);
     std::wstring_view date_part = text;
     std::wstring_view time_part;
@@ -65,12 +65,13 @@ std::optional<OleDate> parse_date(std::wstring_view text) {
     int d[3] = {};
     size_t got = 0;
     CivilTime t;
-    if (date_part.find(L'-') != std::wstring_view::npos) {
-        if (!read_numbers(date_part, L"-", d, 3, got) || got != 3) return std::nullopt;
-        t.year = d[0], t.month = d[1], t.day = d[2];
-    } else {
-        if (!read_numbers(date_part, L"/", d, 3, got) || got != 3) return std::nullopt;
-        t.month = d[0], t.day = d[1], t.year = d[2];
+    if (!read_numbers(date_part, L"/.-", d, 3, got) || got != 3) return std::nullopt;
+    // A four-digit first part is ISO's year, whatever the locale.
+    const bool iso = date_part.find(L'-') != std::wstring_view::npos && date_part.find(L'-') == 4;
+    switch (iso ? DateOrder::YearMonthDay : order) {
+        case DateOrder::MonthDayYear: t.month = d[0], t.day = d[1], t.year = d[2]; break;
+        case DateOrder::DayMonthYear: t.day = d[0], t.month = d[1], t.year = d[2]; break;
+        case DateOrder::YearMonthDay: t.year = d[0], t.month = d[1], t.day = d[2]; break;
     }
     if (!time_part.empty()) {
         int pm = -1;

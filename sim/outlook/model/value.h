@@ -21,8 +21,13 @@ using kit::time::ole_date;
 // What Outlook reports for a date that is not set: 1 January 4501.
 OleDate no_date();
 
-// "YYYY-MM-DD[ HH:MM[:SS]]", or the en-US default form "M/D/YYYY[ H:MM[:SS][ AM|PM]]".
-std::optional<OleDate> parse_date(std::wstring_view text);
+// The order of a short date's parts as a locale writes them (Windows' LOCALE_IDATE 0, 1, 2).
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+// "YYYY-MM-DD[ HH:MM[:SS]]", or a short date in `order` with "/", "." or "-" between its
+// parts ("12/26/2009", "26.12.2009"), then an optional time "H:MM[:SS][ AM|PM]". The
+// default is the en-US form.
+std::optional<OleDate> parse_date(std::wstring_view text, DateOrder order = DateOrder::MonthDayYear);
 // "YYYY-MM-DD HH:MM:SS".
 std::wstring format_date(OleDate date);
 // The number of whole minutes since 30 December 1899 (filters compare at minute

@@ -158,11 +158,12 @@ TEST_F(HostProgram, TheUserMovesAndHidesBarsAndTheModelsOwnSelectionChangesReach
 
 TEST_F(HostProgram, StartOptionsSetTheSessionAndItsWindows) {
     start({L"--editor=word", L"--body-format=plain", L"--window-state=maximized", L"--profile=Work",
-           L"--user=Erik Sand <erik.sand@example.net>"});
+           L"--user=Erik Sand <erik.sand@example.net>", L"--locale=de-DE"});
     const Reply session = ok({L"session"});
     EXPECT_EQ(row_named(session, L"profile", L"Work").size(), 2u);
     EXPECT_EQ(row_named(session, L"user", L"Erik Sand"), (Fields{L"user", L"Erik Sand", L"erik.sand@example.net"}));
     EXPECT_EQ(rows_of(session, L"editor-type").at(0).at(1), L"4");
+    EXPECT_EQ(rows_of(session, L"date-order").at(0).at(1), L"dmy") << "filters read dates as German ones";
     const Reply mail = ok({L"new-mail"});
     EXPECT_EQ(row_named(ok({L"item", mail.message}), L"property", L"BodyFormat").at(3), L"1");
     EXPECT_TRUE(IsZoomed(window_of(mail.message)));

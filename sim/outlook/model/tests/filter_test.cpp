@@ -57,6 +57,29 @@ TEST(Filter, MatchesAsOutlookCompares) {
     }
 }
 
+TEST(Filter, DatesAreReadAsTheUsersLocaleWritesThem) {
+    using sim::outlook::DateOrder;
+    struct LocaleCase {
+        DateOrder order;
+        const wchar_t* filter;
+        bool matches;
+    };
+    const LocaleCase cases[] = {
+        {DateOrder::DayMonthYear, LR"([Start] = "20.12.2009 23:00")", true},
+        {DateOrder::DayMonthYear, LR"([End] > "#21/12/2009 00:59#")", true},
+        {DateOrder::DayMonthYear, LR"([End] > "#12/21/2009 00:59#")", false},  // month 21: no date, no match
+        {DateOrder::DayMonthYear, LR"([Start] < "01.12.2009")", false},
+        {DateOrder::YearMonthDay, LR"([Start] = "2009/12/20 23:00")", true},
+        {DateOrder::MonthDayYear, LR"([Start] = "12/20/2009 11:00 PM")", true},
+        {DateOrder::MonthDayYear, LR"([Start] = "20/12/2009 23:00")", false},
+        // ISO year-month-day reads the same in every locale.
+        {DateOrder::DayMonthYear, LR"([Start] = "2009-12-20 23:00")", true},
+    };
+    for (const LocaleCase& c : cases)
+        EXPECT_EQ(c.matches, Filter::parse(c.filter, c.order).matches(property))
+            << testing::PrintToString(std::wstring(c.filter)) << " order " << static_cast<int>(c.order);
+}
+
 TEST(Filter, RejectsWhatIsNoFilter) {
     const wchar_t* bad[] = {L"", L"Start > 1", L"[Start] 1", L"[Start] >", L"([Start] > 1", L"[Start] > \"1",
                             L"[Start] > 1 and", L"[] = 1", L"[Start] > 1 junk"};

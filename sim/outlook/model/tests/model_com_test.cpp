@@ -87,6 +87,18 @@ TEST_F(ModelCom, FindWalksTheCalendarPassesInStartOrder) {
     EXPECT_EQ(items.number(L"Count"), calendar.get(L"Items").number(L"Count"));
 }
 
+TEST_F(ModelCom, RestrictReadsDatesAsTheUsersLocaleWritesThem) {
+    Late calendar = session.method(L"GetDefaultFolder", {Variant(9L)});
+    const wchar_t us[] = LR"([Start] >= "12/20/2009 23:00" and [Start] < "12/20/2009 23:01")";
+    const wchar_t german[] = LR"([Start] >= "20.12.2009 23:00" and [Start] < "20.12.2009 23:01")";
+    EXPECT_EQ(1L, calendar.get(L"Items").method(L"Restrict", {Variant(us)}).number(L"Count"));
+    EXPECT_EQ(0L, calendar.get(L"Items").method(L"Restrict", {Variant(german)}).number(L"Count"));
+    app->settings().date_order = sim::outlook::DateOrder::DayMonthYear;
+    EXPECT_EQ(1L, calendar.get(L"Items").method(L"Restrict", {Variant(german)}).number(L"Count"));
+    EXPECT_EQ(0L, calendar.get(L"Items").method(L"Restrict", {Variant(us)}).number(L"Count"));
+    EXPECT_EQ(L"Late meeting", calendar.get(L"Items").method(L"Find", {Variant(german)}).text(L"Subject"));
+}
+
 TEST_F(ModelCom, IdsAreTheSameThroughEveryRoute) {
     Late contacts = session.method(L"GetDefaultFolder", {Variant(10L)});
     Late anna = contacts.get(L"Items").get(L"Item", {Variant(1L)});
