@@ -89,6 +89,16 @@ const wchar_t* default_message_class(ItemKind kind) {
     return L"IPM";
 }
 
+template <size_t N>
+const wchar_t* name_of(const Named (&table)[N], long value) {
+    for (const auto& row : table)
+        if (row.value == value) return row.name;
+    return L"";
+}
+
+const wchar_t* item_kind_name(ItemKind kind) { return name_of(kItemKinds, static_cast<long>(kind)); }
+const wchar_t* folder_role_name(FolderRole role) { return name_of(kRoles, static_cast<long>(role)); }
+
 std::optional<ItemKind> item_kind_named(std::wstring_view name) {
     auto v = find_named(kItemKinds, name);
     if (!v) return std::nullopt;

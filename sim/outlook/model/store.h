@@ -23,11 +23,13 @@ enum class ItemKind { Mail, Contact, DistList, Appointment, MeetingRequest, Jour
 long class_number(ItemKind kind);
 const wchar_t* default_message_class(ItemKind kind);
 std::optional<ItemKind> item_kind_named(std::wstring_view name);  // "mail", "contact", ...
+const wchar_t* item_kind_name(ItemKind kind);                     // the reverse
 
 // Default folders (Outlook's OlDefaultFolders numbers).
 enum class FolderRole { None = 0, DeletedItems = 3, Outbox = 4, SentItems = 5, Inbox = 6, Calendar = 9,
                         Contacts = 10, Journal = 11, Notes = 12, Tasks = 13, Drafts = 16 };
 std::optional<FolderRole> folder_role_named(std::wstring_view name);  // "inbox", "sent", ...
+const wchar_t* folder_role_name(FolderRole role);                     // the reverse; "" for None
 
 // A folder's default item type (OlItemType): 0 mail, 1 appointment, 2 contact, 3 task,
 // 4 journal, 5 note, 6 post.

@@ -5,37 +5,6 @@
 namespace sim::outlook {
 namespace {
 
-const wchar_t* kind_text(ItemKind kind) {
-    switch (kind) {
-        case ItemKind::Mail: return L"mail";
-        case ItemKind::Contact: return L"contact";
-        case ItemKind::DistList: return L"distlist";
-        case ItemKind::Appointment: return L"appointment";
-        case ItemKind::MeetingRequest: return L"meetingrequest";
-        case ItemKind::Journal: return L"journal";
-        case ItemKind::Task: return L"task";
-        case ItemKind::Post: return L"post";
-    }
-    return L"mail";
-}
-
-const wchar_t* role_text(FolderRole role) {
-    switch (role) {
-        case FolderRole::DeletedItems: return L"deleted";
-        case FolderRole::Outbox: return L"outbox";
-        case FolderRole::SentItems: return L"sent";
-        case FolderRole::Inbox: return L"inbox";
-        case FolderRole::Calendar: return L"calendar";
-        case FolderRole::Contacts: return L"contacts";
-        case FolderRole::Journal: return L"journal";
-        case FolderRole::Notes: return L"notes";
-        case FolderRole::Tasks: return L"tasks";
-        case FolderRole::Drafts: return L"drafts";
-        case FolderRole::None: break;
-    }
-    return L"";
-}
-
 void field_rows(std::vector<ReportRow>& rows, const wchar_t* kind, const std::wstring& index, const PropertyMap& fields) {
     for (const auto& [name, value] : fields) {
         ReportRow row{kind};
@@ -56,7 +25,7 @@ std::wstring linked_name(const Store& store, const std::wstring& entry_id) {
 
 void folder_rows(Store& store, const FolderRecord& folder, std::vector<ReportRow>& rows) {
     rows.push_back({L"folder", folder.entry_id, folder.store_id, store.folder_path(folder),
-                    std::to_wstring(folder.default_item_type), role_text(folder.role),
+                    std::to_wstring(folder.default_item_type), folder_role_name(folder.role),
                     std::to_wstring(folder.item_ids.size()), folder.address_list_id});
     for (FolderRecord* child : store.subfolders(folder.entry_id)) folder_rows(store, *child, rows);
 }
@@ -88,7 +57,7 @@ const wchar_t* value_kind_text(Value::Kind kind) {
 std::vector<ReportRow> describe_item(Store& store, const ItemRecord& item) {
     std::vector<ReportRow> rows;
     const FolderRecord* folder = item.folder_id.empty() ? nullptr : store.folder(item.folder_id);
-    rows.push_back({L"item", item.entry_id, kind_text(item.kind), std::to_wstring(class_number(item.kind)),
+    rows.push_back({L"item", item.entry_id, item_kind_name(item.kind), std::to_wstring(class_number(item.kind)),
                     folder ? store.folder_path(*folder) : L"", folder ? folder->store_id : L""});
     PropertyMap shown = item.properties;
     for (const wchar_t* derived : {L"MessageClass", L"Subject", L"Size"}) shown[derived] = item.get(derived);
