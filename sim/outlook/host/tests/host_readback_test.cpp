@@ -80,7 +80,8 @@ TEST_F(HostProgram, ReadsBackTheItemBarsAndTaskPaneAnAddinBuilt) {
     EXPECT_EQ(row_named(pane, L"property", L"InPlaceActive").at(2), L"True");
     const auto windows = rows_of(pane, L"window");
     ASSERT_FALSE(windows.empty());
-    EXPECT_EQ(Fields(windows[0].begin() + 1, windows[0].begin() + 3), (Fields{L"0", L"TolvoSimPaneControl"}));
+    EXPECT_EQ(windows[0][1], L"0") << "the control's own window first";
+    EXPECT_EQ(windows[0][4], L"true") << "shown in the pane";
     EXPECT_FALSE(host_->request({L"pane-controls", inspector.message, L"2"}).ok);
 }
 
