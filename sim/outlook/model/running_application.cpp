@@ -29,12 +29,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Wine's RPC service stops when it has been idle and is started again on the next call; a
+// registration that meets it while it stops fails with RPC_S_SERVER_UNAVAILABLE, after COM
+// has already waited for the new one. Such a registration is made again, a few times.
+template <typename Registration>
+HRESULT register_with_rpc_service(Registration registration) {
+    constexpr int kAttempts = 3;
+    HRESULT status = registration();
+    for (int attempt = 1; attempt < kAttempts && status == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE); ++attempt)
+        status = registration();
+    return status;
+}
+
+}  // namespace
+
 RunningApplication::RunningApplication(CApplication& app) {
     factory_ = ComPtr<IClassFactory>(make_object<ApplicationFactory>(app).get());
-    status_ = RegisterActiveObject(app.dispatch(), CLSID_Application, ACTIVEOBJECT_STRONG, &active_cookie_);
+    status_ = register_with_rpc_service([&] {
+        return RegisterActiveObject(app.dispatch(), CLSID_Application, ACTIVEOBJECT_STRONG, &active_cookie_);
+    });
     if (FAILED(status_)) return;
-    status_ = CoRegisterClassObject(CLSID_Application, factory_.get(), CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                    REGCLS_MULTIPLEUSE, &class_cookie_);
+    status_ = register_with_rpc_service([&] {
+        return CoRegisterClassObject(CLSID_Application, factory_.get(), CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                     REGCLS_MULTIPLEUSE, &class_cookie_);
+    });
 }
 
 RunningApplication::~RunningApplication() {
