@@ -28,13 +28,21 @@ std::wstring tolvo_name_search_key(std::wstring_view name) {
     return lower_case(name);
 }
 
-TolvoNameForm tolvo_name_form(std::wstring_view name) {
+std::optional<std::wstring_view> tolvo_name_body(std::wstring_view name) {
     if (starts_with_no_case(name, kTolvoScheme)) name.remove_prefix(kTolvoScheme.size());
     constexpr std::wstring_view kUndisclosed = L"undisclosed_pstn:";
     const bool undisclosed = starts_with_no_case(name, kUndisclosed);
     if (undisclosed) name.remove_prefix(kUndisclosed.size());
     const size_t n = name.size();
-    if (n == 0 || (undisclosed && (n < 2 || n > 20)) || n < 4 || n > 32) return TolvoNameForm::Unfit;
+    if (n == 0 || (undisclosed && (n < 2 || n > 20)) || n < 4 || n > 32) return std::nullopt;
+    return name;
+}
+
+TolvoNameForm tolvo_name_form(std::wstring_view handle) {
+    const auto body = tolvo_name_body(handle);
+    if (!body) return TolvoNameForm::Unfit;
+    const std::wstring_view name = *body;
+    const size_t n = name.size();
     auto ascii_alnum = [](wchar_t c) {
         return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
     };

@@ -3,6 +3,7 @@
 // Plain functions; callable on any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,9 @@ std::wstring tolvo_name_search_key(std::wstring_view name);
 // the right length with other characters `Invalid`.
 enum class TolvoNameForm { Valid, Invalid, Unfit };
 TolvoNameForm tolvo_name_form(std::wstring_view handle);
+
+// The part of a Tolvo name or number that the form check tests for its characters (the
+// prefixes removed), or nothing when its length is `Unfit`.
+std::optional<std::wstring_view> tolvo_name_body(std::wstring_view handle);
 
 }  // namespace tec::addressbook

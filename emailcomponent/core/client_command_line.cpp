@@ -8,6 +8,13 @@ constexpr size_t kMaxCommandLine = 32766;
 
 bool unsafe(wchar_t c) { return c < 0x20 || c == 0x7f || c == L'"' || c == L'\\'; }
 
+bool usable_executable(std::wstring_view executable) {
+    if (executable.empty() || executable.back() == L'\\') return false;
+    for (wchar_t c : executable)
+        if (c < 0x20 || c == L'"') return false;
+    return true;
+}
+
 }  // namespace
 
 std::wstring EncodeUriForCommandLine(std::wstring_view uri) {
@@ -26,10 +33,13 @@ std::wstring EncodeUriForCommandLine(std::wstring_view uri) {
     return out;
 }
 
+std::optional<std::wstring> ClientMinimizedCommandLine(std::wstring_view executable) {
+    if (!usable_executable(executable)) return std::nullopt;
+    return L"\"" + std::wstring(executable) + L"\" /nosplash /minimized";
+}
+
 std::optional<std::wstring> ClientCommandLine(std::wstring_view executable, std::wstring_view uri) {
-    if (executable.empty() || executable.back() == L'\\') return std::nullopt;
-    for (wchar_t c : executable)
-        if (c < 0x20 || c == L'"') return std::nullopt;
+    if (!usable_executable(executable)) return std::nullopt;
     std::wstring line = L"\"" + std::wstring(executable) + L"\" \"/uri:" + EncodeUriForCommandLine(uri) + L"\"";
     if (line.size() > kMaxCommandLine) return std::nullopt;
     return line;

@@ -18,4 +18,8 @@ std::wstring EncodeUriForCommandLine(std::wstring_view uri);
 // or holds a double quote or control character, or when the line would be longer than a process may have.
 std::optional<std::wstring> ClientCommandLine(std::wstring_view executable, std::wstring_view uri);
 
+// The line that starts the client minimised: "<client executable>" /nosplash /minimized;
+// nothing for a path that the rule above refuses.
+std::optional<std::wstring> ClientMinimizedCommandLine(std::wstring_view executable);
+
 }  // namespace tec

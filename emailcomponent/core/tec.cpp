@@ -94,9 +94,11 @@ HRESULT CTEC::initialize(const std::wstring& trade_mark, const std::wstring& hos
     hr = create_translator();
     if (FAILED(hr)) return hr;
 
-    hr = client_.CreateClient();
+    hr = client_.CreateClientApi();
     if (FAILED(hr)) return hr;
-    client_.SetOwner(this);
+    client_.SetExecutor(this);
+    client_.SetOptions(options_.get());
+    client_.SetTranslator(translator_.get());
     hr = options_->put_Tolvo(client_.client());
     if (FAILED(hr)) return hr;
 
@@ -218,21 +220,6 @@ void CTEC::disconnect() {
         holders_.notify_gone();
         self_holder_ = nullptr;
     }
-}
-
-// ---------------------------------------------------------------------------------------
-// What the client link reports
-
-void CTEC::AttachmentChanged(bool attached) {
-    fire(7, {kit::com::Variant(static_cast<short>(attached ? -1 : 0))});
-}
-
-void CTEC::LanguageChanged(const std::wstring& language) {
-    if (options_) {
-        Bstr text(language);
-        options_->put_LastLanguage(text.get());
-    }
-    load_translator_language(language);
 }
 
 // ---------------------------------------------------------------------------------------

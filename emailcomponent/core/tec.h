@@ -9,7 +9,10 @@
 //
 // The members are implemented by topic: tec.cpp (lifecycle and simple members),
 // tec_services.cpp (log, client path, component check, translation, factory members),
-// phone/tec_numbers.cpp (number cleaning), tec_later.cpp (members of parts not built yet).
+// phone/tec_numbers.cpp (number cleaning), client/tec_client_commands.cpp (the client
+// commands), client/tec_client_events.cpp (what the client link reports),
+// client/friends_workers.cpp (the friends workers), tec_later.cpp (members of parts not
+// built yet).
 #pragma once
 
 #include <string>
@@ -17,6 +20,8 @@
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
 #include "emailcomponent/client/client_link.h"
+#include "emailcomponent/client/executor.h"
+#include "emailcomponent/client/friends_workers.h"
 #include "emailcomponent/core/holdee.h"
 #include "emailcomponent/phone/pnr_wrapper.h"
 #include "kit/com/com_ptr.h"
@@ -30,7 +35,7 @@ class CTEC : public kit::com::ObjectRoot<CTEC>,
              public IXHoldee,
              public kit::com::ConnectionPointContainer,
              public IProvideClassInfo,
-             public tec::ClientLinkOwner {
+             public tec::IExecutor {
 public:
     using Interfaces = kit::com::InterfaceList<ITEC, IXHoldee, IConnectionPointContainer, IProvideClassInfo>;
 
@@ -59,6 +64,7 @@ public:
     STDMETHODIMP get_IsTolvoAttached(VARIANT_BOOL* pvtfAttached) override;
     STDMETHODIMP Disconnect() override;
     STDMETHODIMP get_IsConnected(VARIANT_BOOL* pvtfConnected) override;
+    // Also IExecutor::CleanUpNumber.
     STDMETHODIMP CleanUpNumber(BSTR strNumber, IABContact* pContact, BSTR* pstrCleaned) override;
     STDMETHODIMP get_DDContactCollActions(IABContactsCollection* pABContacts,
                                           ITolvoActionCollection** ppActions) override;
@@ -135,9 +141,21 @@ public:
         return Dispatch<ITEC>::Invoke(id, riid, lcid, flags, params, result, excep, arg_err);
     }
 
-    // tec::ClientLinkOwner: what the client link reports.
-    void AttachmentChanged(bool attached) override;
-    void LanguageChanged(const std::wstring& language) override;
+    // tec::IExecutor: what the client link reports (CreateContact and CleanUpNumber are
+    // the members of the same names).
+    STDMETHODIMP ResultFound(IABContact* found, IABContact* contact) override;
+    STDMETHODIMP TolvoNameChanged() override;
+    STDMETHODIMP CallStatusChanged(VARIANT_BOOL in_call) override;
+    STDMETHODIMP ClientEvent5() override;
+    STDMETHODIMP AttachmentChanged() override;
+    STDMETHODIMP CommandReply(ITolvoCommand* command) override;
+    STDMETHODIMP CallStarted(ITolvoCall* call) override;
+    STDMETHODIMP MessageReceived(ITolvoMessage* message, long status) override;
+    STDMETHODIMP Translate(BSTR key, BSTR default_text, BSTR* text) override;
+    STDMETHODIMP LanguageChanged(const wchar_t* language) override;
+
+    // The match-found operation of the directory-search replies: fires OnMatchFound.
+    virtual HRESULT MatchFound(IABContact* searched, IABContact* found);
 
     // The component's own translation with fallbacks: the table's text or a marker text
     // (always a text); LookupTranslation also gives the translator's result.
@@ -151,7 +169,7 @@ public:
     // one kept; S_FALSE with an empty text when there is none.
     HRESULT GetCurrentUserHandle(std::wstring& handle);
     // A new contact bound to this object's holder (the executor's CreateContact).
-    HRESULT CreateContact(IABContact** contact);
+    STDMETHODIMP CreateContact(IABContact** contact) override;
     // The number cleaned with the options' country and prefix, then the contact's countries.
     HRESULT CleanNumber(const std::wstring& number, IABContact* contact, std::wstring& cleaned);
     bool sms_enabled() const { return sms_; }
@@ -169,6 +187,15 @@ private:
     HRESULT first_missing_component(std::wstring& name);
 
     void fire(DISPID id, const std::vector<kit::com::Variant>& args = {});
+
+    // The friends workers (client/friends_workers.cpp): the starters, the thread
+    // procedures on a start block, and the workers on their own apartment's proxies.
+    HRESULT StartFillFriends();
+    HRESULT start_worker(bool fill, long interval_ms);
+    static DWORD WINAPI FillFriendsThreadProc(void* block);
+    static DWORD WINAPI FriendsThreadProc(void* block);
+    static HRESULT FillFriendsWorker(tec::FriendsWorkerContext& worker);
+    static HRESULT FriendsWorker(tec::FriendsWorkerContext& worker);
 
     tec::Holdee holders_;
     kit::com::ConnectionPoint* events_ = nullptr;
@@ -197,7 +224,8 @@ private:
     bool initialization_complete_ = false;
     VARIANT_BOOL upgrade_mode_ = VARIANT_FALSE;
     long update_busy_ = 0;
+    long search_counter_ = 0;
 
-    tec::ClientLink client_;
+    tec::CClientLink client_;
     tec::PNRWrapper pnr_;
 };

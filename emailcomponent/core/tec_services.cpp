@@ -164,7 +164,7 @@ STDMETHODIMP CTEC::get_Translation(BSTR ID, BSTR Default, BSTR* pstrText) {
     });
 }
 
-HRESULT CTEC::client_language(std::wstring& language) { return client_.ClientLanguage(true, language); }
+HRESULT CTEC::client_language(std::wstring& language) { return client_.GetClientLanguage(language, true); }
 
 STDMETHODIMP CTEC::get_TolvoLanguage(BSTR* pstrLanguage) {
     if (!pstrLanguage) return E_INVALIDARG;
@@ -198,13 +198,14 @@ STDMETHODIMP CTEC::put_LanguageTranslator(IDispatch* pTranslator) {
         !translator)
         return E_NOINTERFACE;
     translator_ = translator;
+    client_.SetTranslator(translator.get());
     return S_OK;
 }
 
 // ---------------------------------------------------------------------------------------
 // Factory members
 
-HRESULT CTEC::CreateContact(IABContact** contact) {
+STDMETHODIMP CTEC::CreateContact(IABContact** contact) {
     if (!contact) return E_INVALIDARG;
     *contact = nullptr;
     ComPtr<IABContact> made;
