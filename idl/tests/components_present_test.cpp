@@ -1,7 +1,7 @@
-// What the e-mail component's installation check finds in the test prefix before the
-// sibling deliverables exist: the three test doubles and the two outside stand-ins, each
-// under the ProgID the check uses, answering the interface it asks for; and the doubles
-// writing down the calls the component makes on them.
+// What the e-mail component's installation check finds in the test prefix: the contacts
+// control itself, the test doubles of the deliverables not built yet and the two outside
+// stand-ins, each under the ProgID the check uses, answering the interface it asks for;
+// and the doubles writing down the calls the component makes on them.
 #include <windows.h>
 #include <ole2.h>
 
@@ -155,14 +155,6 @@ TEST_F(ComponentsPresent, SettingsDialogDoubleFailsAsTheTestSays) {
                                                 nullptr));
     }
     EXPECT_EQ(3u, recorded_calls(L"DlgOptionsEMail").size());
-}
-
-TEST_F(ComponentsPresent, ListControlDoubleRecordsEachCreation) {
-    for (int i = 0; i < 2; ++i) {
-        ComPtr<IUnknown> control;
-        ASSERT_HR(S_OK, kit::com::create_instance(L"TCX.TCListCtrl.1", control, CLSCTX_ALL));
-    }
-    EXPECT_EQ(std::vector<std::wstring>({L"Create()", L"Create()"}), recorded_calls(L"TCListCtrl"));
 }
 
 }  // namespace

@@ -22,11 +22,17 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
 STDAPI DllCanUnloadNow() { return kit::com::can_unload_now(); }
 
 STDAPI DllRegisterServer() {
-    return kit::com::guarded([] { return kit::com::register_server(kit::com::server_definition()); });
+    return kit::com::guarded([] {
+        const auto& server = kit::com::server_definition();
+        return server.custom_register ? server.custom_register() : kit::com::register_server(server);
+    });
 }
 
 STDAPI DllUnregisterServer() {
-    return kit::com::guarded([] { return kit::com::unregister_server(kit::com::server_definition()); });
+    return kit::com::guarded([] {
+        const auto& server = kit::com::server_definition();
+        return server.custom_unregister ? server.custom_unregister() : kit::com::unregister_server(server);
+    });
 }
 
 }

@@ -204,6 +204,13 @@ HRESULT unregister_typelib(const std::wstring& path) {
 
 }  // namespace
 
+HRESULT register_module_typelib(const std::wstring& module_path, int index) {
+    return register_typelib(typelib_path(module_path, index));
+}
+HRESULT unregister_module_typelib(const std::wstring& module_path, int index) {
+    return unregister_typelib(typelib_path(module_path, index));
+}
+
 HRESULT register_server(const ServerDefinition& server) {
     SystemLocaleScope locale;
     const std::wstring path = Module::file_path();
@@ -235,7 +242,8 @@ HRESULT get_class_object(const ServerDefinition& server, REFCLSID clsid, REFIID 
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     for (const auto& c : server.classes)
-        if (IsEqualCLSID(*c.clsid, clsid)) return c.factory()->QueryInterface(riid, ppv);
+        if (IsEqualCLSID(*c.clsid, clsid))
+            return c.factory ? c.factory()->QueryInterface(riid, ppv) : CLASS_E_CLASSNOTAVAILABLE;
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -25,6 +25,8 @@ struct ClassEntry {
     const wchar_t* prog_id;      // without version suffix; null or empty: no ProgID
     ProgIdForms prog_id_forms;
     Threading threading;
+    // Null: registered without a class object (CLASS_E_CLASSNOTAVAILABLE); such objects
+    // are only handed out by the server's other objects.
     IClassFactory* (*factory)();
     bool programmable = true;
     // Extra values and subkeys for ActiveX controls ("Control", "MiscStatus", ...).
@@ -42,6 +44,10 @@ struct ServerDefinition {
     const wchar_t* appid_name = nullptr;
     // Further type libraries embedded as TYPELIB resources 2, 3, ... and registered too.
     int extra_typelib_resources = 0;
+    // A server whose registration has steps and codes of its own gives them here; the
+    // exports then call these instead of register_server / unregister_server.
+    HRESULT (*custom_register)() = nullptr;
+    HRESULT (*custom_unregister)() = nullptr;
 };
 
 // Defined by each server.
@@ -57,6 +63,11 @@ std::wstring guid_string(REFGUID guid);
 // to remove, so a half-written registration can always be cleaned up.
 HRESULT register_classes(const ServerDefinition& server, HKEY classes_root, const std::wstring& module_path);
 HRESULT unregister_classes(const ServerDefinition& server, HKEY classes_root, const std::wstring& module_path);
+
+// The registration of the server's type library (resource `index` of the module file)
+// and its removal while it names that file.
+HRESULT register_module_typelib(const std::wstring& module_path, int index = 1);
+HRESULT unregister_module_typelib(const std::wstring& module_path, int index = 1);
 
 // The whole registration, type libraries included, with the thread locale switched to
 // the system default meanwhile.

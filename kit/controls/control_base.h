@@ -30,9 +30,21 @@
 //                                                    dialog keys (default: what WM_GETDLGCODE says)
 //   void exchange_properties(PropertyExchange&)      its persistent properties
 //   HRESULT load_stream(IStream*), save_stream(IStream*)  a stream format of its own instead
+//   void on_properties_loaded()                      after InitNew or a load succeeded
 //   void on_in_place_activated(), on_in_place_deactivating(), on_position_changed(),
 //   void on_site_changed(), on_ambient_changed(DISPID)
 //   DWORD window_style()                             the style of its window (WS_CHILD is added)
+//   std::vector<CLSID> property_pages()               its property pages (ISpecifyPropertyPages and
+//                                                    the "Properties" verb); none by default
+//
+// Messages its window gets from child windows (WM_NOTIFY, WM_COMMAND, WM_DRAWITEM,
+// WM_MEASUREITEM, WM_CTLCOLOR*) that handle_message leaves are reflected to the child that
+// sent them as reflected(message) (OCM_ numbering), so a widget can draw and colour itself.
+//
+// Every message of its window runs inside a CallDepth scope (call_depth.h), and the window
+// is destroyed only after the thread's outermost scope: a host that deactivates or releases
+// the control from inside an event does so safely. A control holds itself across such calls
+// with hold_for_call().
 //
 // Threads: the apartment that created the control; every call, its window and its events
 // on that thread.
@@ -55,11 +67,16 @@
 #include "kit/com/object.h"
 #include "kit/com/variant.h"
 #include "kit/controls/ambient.h"
+#include "kit/controls/call_depth.h"
 #include "kit/controls/control_window.h"
 #include "kit/controls/ole_units.h"
 #include "kit/controls/property_exchange.h"
 
 namespace kit::controls {
+
+// A message a control's window reflects to the child window that sent it.
+constexpr UINT kReflectedBase = WM_USER + 0x1C00;
+constexpr UINT reflected(UINT message) noexcept { return kReflectedBase + message; }
 
 // The interface list of a control: its own interfaces first (the first one answers
 // IUnknown and, when it is a dispatch interface, IDispatch), then the control interfaces.
@@ -68,7 +85,8 @@ template <class... Own>
 using ControlInterfaces =
     kit::com::InterfaceList<Own..., IOleObject, IOleInPlaceObjectWindowless, IOleInPlaceObject,
                             IOleInPlaceActiveObject, IViewObject2, IViewObject, IOleControl, IPersistStreamInit,
-                            IProvideClassInfo2, IProvideClassInfo, IConnectionPointContainer>;
+                            IProvideClassInfo2, IProvideClassInfo, IConnectionPointContainer,
+                            ISpecifyPropertyPages>;
 
 template <class Derived>
 class ControlBase : public IOleObject,
@@ -79,6 +97,7 @@ class ControlBase : public IOleObject,
                     public IPersistStreamInit,
                     public IPersistPropertyBag,
                     public IProvideClassInfo2,
+                    public ISpecifyPropertyPages,
                     public kit::com::ConnectionPointContainer,
                     private ControlWindowHandler {
 public:
@@ -135,6 +154,8 @@ public:
                     UIDeactivate();
                     if (window_) ShowWindow(window_, SW_HIDE);
                     return S_OK;
+                case OLEIVERB_PROPERTIES:
+                    return show_property_pages();
             }
             return verb < 0 ? E_NOTIMPL : OLEOBJ_S_INVALIDVERB;
         });
@@ -202,10 +223,7 @@ public:
             UIDeactivate();
             derived().on_in_place_deactivating();
             in_place_active_ = false;
-            if (window_) {
-                HWND window = std::exchange(window_, nullptr);
-                DestroyWindow(window);
-            }
+            if (window_) destroy_after_calls(std::exchange(window_, nullptr));
             const bool was_windowless = std::exchange(windowless_, false);
             auto site = std::move(in_place_site_);
             windowless_site_ = nullptr;
@@ -400,6 +418,23 @@ public:
         return S_OK;
     }
 
+    // ---- ISpecifyPropertyPages
+    STDMETHODIMP GetPages(CAUUID* pages) override {
+        if (!pages) return E_POINTER;
+        pages->cElems = 0;
+        pages->pElems = nullptr;
+        return kit::com::guarded([&]() -> HRESULT {
+            const std::vector<CLSID> ids = derived().property_pages();
+            if (ids.empty()) return S_OK;
+            auto* elems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID) * ids.size()));
+            if (!elems) return E_OUTOFMEMORY;
+            for (size_t i = 0; i < ids.size(); ++i) elems[i] = ids[i];
+            pages->cElems = static_cast<ULONG>(ids.size());
+            pages->pElems = elems;
+            return S_OK;
+        });
+    }
+
     // ---- Default hooks (the control defines its own to change them)
     bool handle_message(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
     bool translate_accelerator(const MSG& message) { return take_wanted_key(message); }
@@ -412,12 +447,14 @@ public:
         derived().exchange_properties(exchange);
         return exchange.status();
     }
+    void on_properties_loaded() {}
     void on_in_place_activated() {}
     void on_in_place_deactivating() {}
     void on_position_changed() {}
     void on_site_changed() {}
     void on_ambient_changed(DISPID) { invalidate(); }
     DWORD window_style() const { return WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP; }
+    std::vector<CLSID> property_pages() { return {}; }
 
 protected:
     ControlBase() {
@@ -426,10 +463,26 @@ protected:
     }
     ~ControlBase() {
         // The control's part is gone already: its window must not reach it any more.
-        if (window_) {
-            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-            DestroyWindow(window_);
+        for (HWND window : {window_, pending_window_}) {
+            if (!window || !IsWindow(window)) continue;
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            if (window == window_) destroy_after_calls(window);
         }
+    }
+
+    // Keeps the control alive until the thread's outermost call ends: a host may release it
+    // from inside an event the call fires. Once per outermost call.
+    void hold_for_call() {
+        if (held_ || !CallDepth::inside()) return;
+        held_ = true;
+        IUnknown* self = static_cast<IOleObject*>(this);
+        self->AddRef();
+        after_outermost_call(
+            [this, self] {
+                held_ = false;
+                self->Release();
+            },
+            true);
     }
 
     // ---- What a control uses
@@ -482,6 +535,17 @@ protected:
             if (auto notify = sink.template try_query<IPropertyNotifySink>()) notify->OnChanged(id);
     }
     void set_dirty(bool dirty = true) noexcept { dirty_ = dirty; }
+
+    // Shows the control's property pages in the system's property frame.
+    HRESULT show_property_pages() {
+        const std::vector<CLSID> ids = derived().property_pages();
+        if (ids.empty()) return E_NOTIMPL;
+        IUnknown* self = static_cast<IOleObject*>(this);
+        std::vector<CLSID> pages = ids;
+        const std::wstring caption = ambient_display_name();
+        return OleCreatePropertyFrame(owner_window(), 0, 0, caption.c_str(), 1, &self, static_cast<ULONG>(pages.size()),
+                                      pages.data(), GetUserDefaultLCID(), 0, nullptr);
+    }
 
     // Fires an event of the control's event interface to every sink, unless the
     // container froze events. Arguments in declaration order.
@@ -596,6 +660,7 @@ private:
 
     HRESULT loaded(HRESULT hr) {
         if (SUCCEEDED(hr)) {
+            derived().on_properties_loaded();
             dirty_ = false;
             invalidate();
         }
@@ -674,10 +739,49 @@ private:
         return S_OK;
     }
 
+    // Destroys a window of the control once no call of the thread is running any more.
+    void destroy_after_calls(HWND window) {
+        if (!CallDepth::inside()) {
+            DestroyWindow(window);
+            return;
+        }
+        pending_window_ = window;
+        ShowWindow(window, SW_HIDE);
+        after_outermost_call([window] {
+            if (IsWindow(window)) DestroyWindow(window);
+        });
+    }
+
+    // The child window a message of a child is about, for reflection; null for others.
+    static HWND reflection_target(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        HWND child = nullptr;
+        switch (message) {
+            case WM_NOTIFY: child = reinterpret_cast<NMHDR*>(lparam)->hwndFrom; break;
+            case WM_COMMAND: child = reinterpret_cast<HWND>(lparam); break;
+            case WM_DRAWITEM: child = wparam ? reinterpret_cast<DRAWITEMSTRUCT*>(lparam)->hwndItem : nullptr; break;
+            case WM_MEASUREITEM:
+                child = wparam ? GetDlgItem(window, static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->CtlID))
+                               : nullptr;
+                break;
+            case WM_CTLCOLORMSGBOX:
+            case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORLISTBOX:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLORDLG:
+            case WM_CTLCOLORSCROLLBAR:
+            case WM_CTLCOLORSTATIC: child = reinterpret_cast<HWND>(lparam); break;
+            default: return nullptr;
+        }
+        return child && IsChild(window, child) ? child : nullptr;
+    }
+
     // The windowed control's window procedure.
     LRESULT control_window_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
+        CallDepth depth;
+        hold_for_call();
         if (message == WM_NCDESTROY) {
             if (window_ == window) window_ = nullptr;
+            if (pending_window_ == window) pending_window_ = nullptr;
             return DefWindowProcW(window, message, wparam, lparam);
         }
         if (message == WM_MOUSEACTIVATE && !ui_active_ && in_place_active_) {
@@ -687,6 +791,8 @@ private:
         note_focus_message(message);
         LRESULT result = 0;
         if (derived().handle_message(message, wparam, lparam, result)) return result;
+        if (HWND child = reflection_target(window, message, wparam, lparam))
+            return SendMessageW(child, reflected(message), wparam, lparam);
         if (message == WM_PAINT) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
@@ -714,6 +820,7 @@ private:
     DWORD view_aspects_ = 0;
     DWORD view_flags_ = 0;
     HWND window_ = nullptr;
+    HWND pending_window_ = nullptr;  // deactivated, destroyed after the running calls
     RECT position_{};
     SIZEL extent_{2540, 635};  // 1 inch by a quarter inch, until the control or its container says
     int frozen_ = 0;
@@ -722,6 +829,7 @@ private:
     bool ui_active_ = false;
     bool windowless_ = false;
     bool dirty_ = false;
+    bool held_ = false;
 };
 
 }  // namespace kit::controls

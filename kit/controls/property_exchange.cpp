@@ -176,12 +176,41 @@ bool StreamExchange::transfer(const wchar_t*, VARTYPE type, Variant& value) {
 }
 
 bool ReplayExchange::transfer(const wchar_t*, VARTYPE type, Variant& value) {
+    if (partial_ && next_ >= values_.size()) return false;  // not read: the default
     if (next_ >= values_.size() || values_[next_].vt() != type) {
         fail(E_UNEXPECTED);  // the property list differs from the one that read the values
         return false;
     }
     value = std::move(values_[next_++]);
     return true;
+}
+
+HRESULT save_versioned_stream(IStream* stream, uint32_t version,
+                              const std::function<void(PropertyExchange&)>& exchange_properties) {
+    ULONG written = 0;
+    HRESULT hr = stream->Write(&version, sizeof version, &written);
+    if (FAILED(hr)) return hr;
+    if (written != sizeof version) return STG_E_MEDIUMFULL;
+    StreamExchange exchange(stream, PropertyExchange::Mode::Save);
+    exchange_properties(exchange);
+    return exchange.status();
+}
+
+HRESULT load_versioned_stream(IStream* stream, uint32_t version,
+                              const std::function<void(PropertyExchange&)>& exchange_properties) {
+    uint32_t stored = 0;
+    ULONG got = 0;
+    HRESULT hr = stream->Read(&stored, sizeof stored, &got);
+    if (FAILED(hr)) return hr;
+    std::vector<Variant> values;
+    if (got == sizeof stored && stored == version) {
+        StreamExchange reading(stream, PropertyExchange::Mode::Load);
+        exchange_properties(reading);
+        values = std::move(reading.values());  // those read before a damaged or missing one
+    }
+    ReplayExchange applying(std::move(values), true);
+    exchange_properties(applying);
+    return applying.status();
 }
 
 bool BagExchange::transfer(const wchar_t* name, VARTYPE type, Variant& value) {

@@ -21,6 +21,8 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -100,11 +102,12 @@ private:
     std::vector<kit::com::Variant> values_;
 };
 
-// Loads values read before, in list order.
+// Loads values read before, in list order. A partial replay gives the properties after
+// the last value read their defaults instead of failing.
 class ReplayExchange final : public PropertyExchange {
 public:
-    explicit ReplayExchange(std::vector<kit::com::Variant> values)
-        : PropertyExchange(Mode::Load), values_(std::move(values)) {}
+    explicit ReplayExchange(std::vector<kit::com::Variant> values, bool partial = false)
+        : PropertyExchange(Mode::Load), values_(std::move(values)), partial_(partial) {}
 
 protected:
     bool transfer(const wchar_t* name, VARTYPE type, kit::com::Variant& value) override;
@@ -112,6 +115,7 @@ protected:
 private:
     std::vector<kit::com::Variant> values_;
     size_t next_ = 0;
+    bool partial_;
 };
 
 // The default stream load: every value read, then all of them set.
@@ -124,6 +128,17 @@ HRESULT load_properties_from_stream(IStream* stream, Properties&& exchange_prope
     exchange_properties(applying);
     return applying.status();
 }
+
+// A stream of the control's own versioned format: a 32-bit format version, then the
+// values in list order as StreamExchange writes them. Loading reads the version; a stream
+// of another version, or one too short to hold one, loads every property with its default.
+// Otherwise the values are read in order up to the first one that is missing or damaged;
+// that one and every later one take their defaults. Nothing is read past the end of the
+// stream or of a damaged value. Only a failure of the stream itself is returned.
+HRESULT save_versioned_stream(IStream* stream, uint32_t version,
+                              const std::function<void(PropertyExchange&)>& exchange_properties);
+HRESULT load_versioned_stream(IStream* stream, uint32_t version,
+                              const std::function<void(PropertyExchange&)>& exchange_properties);
 
 // The values by name in a property bag (a container's form data).
 class BagExchange final : public PropertyExchange {

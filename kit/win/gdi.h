@@ -1,4 +1,5 @@
-// Owning holders of GDI objects (bitmaps, brushes, fonts): DeleteObject when dropped.
+// Owning holders of GDI objects (bitmaps, brushes, fonts): DeleteObject when dropped;
+// memory device contexts: DeleteDC; image lists: ImageList_Destroy.
 #pragma once
 
 #include <windows.h>
@@ -15,5 +16,25 @@ struct GdiObjectTraits {
 
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
+using UniqueFont = UniqueHandle<HFONT, GdiObjectTraits<HFONT>>;
+
+struct MemoryDcTraits {
+    static HDC invalid() noexcept { return nullptr; }
+    static void close(HDC h) noexcept { DeleteDC(h); }
+};
+using UniqueDc = UniqueHandle<HDC, MemoryDcTraits>;
+
+// An object selected into a device context for the life of the holder.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) noexcept : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~SelectedObject() { SelectObject(dc_, old_); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 }  // namespace kit::win

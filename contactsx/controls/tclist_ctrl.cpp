@@ -1,0 +1,1025 @@
+#include "contactsx/controls/tclist_ctrl.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "contactsx/automation/call_chat.h"
+#include "contactsx/automation/user.h"
+#include "contactsx/automation/user_collection.h"
+#include "contactsx/link/line_grammar.h"
+#include "contactsx/model/user_fields.h"
+#include "contactsx/model/user_status.h"
+#include "contactsx/model/vocabulary.h"
+#include "kit/com/bstr.h"
+#include "kit/com/guard.h"
+#include "kit/com/module.h"
+
+namespace TCX {
+namespace {
+
+namespace W = Words;
+
+constexpr DISPID kOnApiAttached = 1;
+constexpr DISPID kOnSelectionChanged = 3;
+constexpr DISPID kOnAppConnected = 4;
+constexpr DISPID kOnAppOnlineStatusChanged = 5;
+constexpr DISPID kDoubleClick = 6;
+constexpr DISPID kReturnClick = 7;
+constexpr DISPID kEscClick = 8;
+constexpr DISPID kOnUserOnlineStatusChanged = 9;
+constexpr DISPID kOnCallStatusChanged = 10;
+constexpr DISPID kOnCallPlaced = 11;
+constexpr DISPID kOnChatOpened = 12;
+constexpr DISPID kOnLoadingFinished = 13;
+
+const wchar_t kDefaultColumns[] = L"[HANDLE][FULLNAME][DISPLAYNAME][TOLVOME][COUNTRY][CITY]";
+const wchar_t kEmptyColumns[] = L"[FULLNAME]";
+constexpr int kTextColumnWidth = 205;
+constexpr int kIconColumnWidth = 18;
+// The list's styles: child, visible, tab stop, always show the selection, report view.
+constexpr DWORD kListStyle = 0x50010009;
+// The system's stock font page.
+const CLSID kStockFontPage = {0x7ebdaae0, 0x8120, 0x11cf, {0x89, 0x9f, 0x00, 0xaa, 0x00, 0x68, 0x8b, 0x10}};
+const int kStatusIcons[] = {225, 210, 212, 205, 209, 208, 215, 214, 213, 211, 207, 206};
+
+VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+HRESULT Result(VARIANT_BOOL* out, bool value) {
+    if (!out) return E_POINTER;
+    *out = Bool(value);
+    return S_OK;
+}
+
+template <class T, class V>
+HRESULT Get(T* out, V value) {
+    if (!out) return E_POINTER;
+    *out = static_cast<T>(value);
+    return S_OK;
+}
+
+FONTDESC DefaultFont() {
+    static wchar_t face[] = L"Tahoma";
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = face;
+    desc.cySize.int64 = 9 * 10000;  // 9 points
+    desc.sWeight = FW_NORMAL;
+    desc.sCharset = 0;
+    return desc;
+}
+
+COLORREF Translate(OLE_COLOR colour) {
+    COLORREF rgb = 0;
+    if (FAILED(OleTranslateColor(colour, nullptr, &rgb))) rgb = 0;
+    return rgb;
+}
+
+std::wstring Trim(const std::wstring& text) {
+    const auto first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos) return L"";
+    const auto last = text.find_last_not_of(L" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::wstring Upper(std::wstring text) {
+    if (!text.empty())
+        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), text.data(),
+                     static_cast<int>(text.size()));
+    return text;
+}
+
+// The handles of a SelectUsers text: split at ",", CR and LF, trimmed, "tolvo:" dropped.
+std::vector<std::wstring> HandlesOf(const std::wstring& text) {
+    std::vector<std::wstring> handles;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find_first_of(L",\r\n", start);
+        std::wstring piece = Trim(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        const auto& prefix = W::HANDLE_PREFIX;
+        if (piece.size() >= prefix.size() &&
+            CompareStringOrdinal(piece.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                                 static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL)
+            piece.erase(0, prefix.size());
+        if (!piece.empty()) handles.push_back(piece);
+        if (end == std::wstring::npos) break;
+        start = end + 1;
+    }
+    return handles;
+}
+
+bool IsEndOfCall(const std::wstring& status) {
+    return status == W::MISSED || status == W::CANCELLED || status == W::REFUSED || status == W::FINISHED;
+}
+
+// The properties a USER notification may change in the list.
+bool IsListedUserProperty(const std::wstring& name) {
+    return name == W::BUDDYSTATUS || name == W::ISBLOCKED || name == W::IS_CF_ACTIVE || name == W::ONLINESTATUS ||
+           name == W::COUNTRY || name == W::CITY;
+}
+
+}  // namespace
+
+CTCListCtrl::CTCListCtrl() : column_filter_(kDefaultColumns) {
+    set_initial_size(360, 260);
+    fore_colour_ = GetSysColor(COLOR_WINDOWTEXT);
+    back_colour_ = GetSysColor(COLOR_WINDOW);
+}
+
+CTCListCtrl::~CTCListCtrl() {
+    session_.DisconnectApi();
+    list_.Destroy();
+}
+
+// ---------------------------------------------------------------------------------------
+// Persistence
+
+void CTCListCtrl::exchange_properties(kit::controls::PropertyExchange& px) {
+    px.exchange_font(L"ControlFont", font_, DefaultFont());
+    px.exchange_colour(L"ForeColor", fore_colour_, GetSysColor(COLOR_WINDOWTEXT));
+    px.exchange_colour(L"BackColor", back_colour_, GetSysColor(COLOR_WINDOW));
+    px.exchange(L"AllowMultiSelect", allow_multi_select_, true);
+    px.exchange(L"SortByColumn", sort_by_column_, short{0});
+    px.exchange(L"SortStyle", sort_style_, short{0});
+    px.exchange(L"DisplayOptions", display_options_, true);
+    px.exchange(L"ShowToolbar", show_toolbar_, true);
+    px.exchange(L"ShowCallButtons", show_call_buttons_, true);
+    px.exchange(L"ShowBalance", show_balance_, true);
+    px.exchange(L"EnableContextMenu", enable_context_menu_, true);
+    px.exchange(L"EnableDblClkAction", enable_dbl_clk_action_, true);
+    px.exchange(L"UsePicture", use_picture_, true);
+    px.exchange(L"ColumnFilter", column_filter_, kDefaultColumns);
+    px.exchange(L"Filter", filter_, L"");
+}
+
+HRESULT CTCListCtrl::load_stream(IStream* stream) {
+    return kit::controls::load_versioned_stream(stream, kPropertyVersion,
+                                                [this](kit::controls::PropertyExchange& px) { exchange_properties(px); });
+}
+
+HRESULT CTCListCtrl::save_stream(IStream* stream) {
+    return kit::controls::save_versioned_stream(stream, kPropertyVersion,
+                                                [this](kit::controls::PropertyExchange& px) { exchange_properties(px); });
+}
+
+// Stored values out of range take their defaults, and the filter text is parsed (a text
+// that does not parse is dropped).
+void CTCListCtrl::on_properties_loaded() {
+    column_filter_ = Upper(Trim(column_filter_));
+    std::vector<std::wstring> fields;
+    ExpandTemplate(column_filter_.empty() ? kEmptyColumns : column_filter_, fields);
+    if (sort_by_column_ < 0 || static_cast<size_t>(sort_by_column_) >= fields.size()) sort_by_column_ = 0;
+    if (sort_style_ != 0 && sort_style_ != 1) sort_style_ = 0;
+    if (!ParseFilter(filter_)) {
+        filter_.clear();
+        ParseFilter(filter_);
+    }
+    if (!ListWindow()) return;
+    UpdateLock lock(*this);
+    ApplyColours();
+    ApplyFont();
+    ApplySelectionStyle();
+    list_.picture = use_picture_;
+    BuildColumns();
+    FillRows();
+    Sort();
+}
+
+// ---------------------------------------------------------------------------------------
+// Window
+
+void CTCListCtrl::draw(HDC dc, const RECT& bounds) {
+    kit::win::UniqueBrush brush(CreateSolidBrush(Translate(back_colour_)));
+    FillRect(dc, &bounds, brush.get());
+    if (!ListWindow()) FrameRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+}
+
+void CTCListCtrl::on_in_place_activated() {
+    if (window() && !ListWindow()) CreateListWindow();
+}
+
+void CTCListCtrl::on_position_changed() {
+    if (!ListWindow()) return;
+    const RECT area = bounds();
+    MoveWindow(ListWindow(), 0, 0, area.right, area.bottom, TRUE);
+}
+
+std::vector<CLSID> CTCListCtrl::property_pages() { return {kStockFontPage}; }
+
+void CTCListCtrl::CreateListWindow() {
+    Entry entry(*this);
+    HINSTANCE module = kit::com::Module::instance();
+    const RECT area = bounds();
+    if (!list_.Create(window(), area, kListId, kListStyle | (allow_multi_select_ ? 0 : LVS_SINGLESEL), this, module))
+        return;
+    ListView_SetExtendedListViewStyle(ListWindow(), LVS_EX_FULLROWSELECT);
+    if (CreateIconList())
+        for (const int id : kStatusIcons) AddIcon(module, id);
+    ListView_SetImageList(ListWindow(), IconList(), LVSIL_SMALL);
+    list_.picture = use_picture_;
+    list_.loading = loading_count_ > 0;
+    ApplyColours();
+    ApplyFont();
+    {
+        UpdateLock lock(*this);
+        BuildColumns();
+        FillRows();
+        Sort();
+    }
+    session_.ConnectApi();
+}
+
+void CTCListCtrl::ApplyColours() {
+    const COLORREF text = Translate(fore_colour_), back = Translate(back_colour_);
+    list_.SetColours(text, back);
+    if (!ListWindow()) return;
+    ListView_SetBkColor(ListWindow(), back);
+    ListView_SetTextColor(ListWindow(), text);
+    InvalidateRect(ListWindow(), nullptr, TRUE);
+}
+
+void CTCListCtrl::ApplyFont() {
+    if (!ListWindow()) return;
+    HFONT font = nullptr;
+    if (auto face = font_.try_query<IFont>()) face->get_hFont(&font);
+    if (font) SendMessageW(ListWindow(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void CTCListCtrl::ApplySelectionStyle() {
+    if (!ListWindow()) return;
+    LONG style = GetWindowLongW(ListWindow(), GWL_STYLE);
+    style = allow_multi_select_ ? (style & ~LVS_SINGLESEL) : (style | LVS_SINGLESEL);
+    SetWindowLongW(ListWindow(), GWL_STYLE, style);
+}
+
+bool CTCListCtrl::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    switch (message) {
+        case WM_SIZE:
+            if (ListWindow()) MoveWindow(ListWindow(), 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+            return false;
+        case WM_SETFOCUS:
+            if (ListWindow()) SetFocus(ListWindow());
+            return false;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lparam);
+            return header->idFrom == kListId && header->hwndFrom == ListWindow() && OnListNotify(header, result);
+        }
+        case WM_TIMER:
+            if (wparam != kPingTimer) return false;
+            // The keep-alive: a client that vanished is noticed here.
+            if (ITolvoAPI* proxy = session_.Proxy(); proxy && session_.AttachStatus() == kAttachSuccess) {
+                if (!proxy->Send(W::PING)) session_.OnAttachStatus(kAttachNotAvailable);
+            }
+            result = 0;
+            return true;
+        case WM_DESTROY:
+            // The session hears no more of the client; the children go, then the base.
+            KillTimer(window(), kPingTimer);
+            session_.DisconnectApi();
+            list_.Destroy();
+            DestroyIconList();
+            return false;
+    }
+    return false;
+}
+
+bool CTCListCtrl::OnListNotify(NMHDR* header, LRESULT& result) {
+    switch (header->code) {
+        case LVN_ITEMCHANGED:
+            SelectionChanged();
+            result = 0;
+            return true;
+        case LVN_COLUMNCLICK:
+            HeaderSort(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+            result = 0;
+            return true;
+        case NM_RETURN: {
+            const auto selected = SelectedUsers();
+            if (!selected.empty()) FireUserEvent(kReturnClick, selected.front());
+            result = 0;
+            return true;
+        }
+        case LVN_KEYDOWN:
+            if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE) {
+                Entry entry(*this);
+                fire_event(kEscClick);
+            }
+            result = 0;
+            return true;
+        case NM_DBLCLK: {
+            const auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
+            if (enable_dbl_clk_action_ && activate->iItem >= 0) {
+                LVITEMW item{};
+                item.mask = LVIF_PARAM;
+                item.iItem = activate->iItem;
+                if (ListView_GetItem(ListWindow(), &item)) {
+                    if (const Obj::CUser* user = LoadedUser(reinterpret_cast<const void*>(item.lParam)))
+                        FireUserEvent(kDoubleClick, users_.FindObject(user));
+                }
+            }
+            result = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Columns, rows, sorting, selection
+
+void CTCListCtrl::BuildColumns() {
+    if (column_filter_.empty()) column_filter_ = kEmptyColumns;
+    ExpandTemplate(column_filter_);
+    if (!ListWindow()) return;
+    HWND list = ListWindow();
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(list);
+    HWND header = ListView_GetHeader(list);
+    while (header && Header_GetItemCount(header) > 0) ListView_DeleteColumn(list, 0);
+    const auto& fields = Fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        std::wstring heading = translator_.Translate(fields[i]);
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = i == 0 ? kIconColumnWidth : kTextColumnWidth;
+        column.pszText = heading.data();
+        column.iSubItem = static_cast<int>(i);
+        ListView_InsertColumn(list, static_cast<int>(i), &column);
+    }
+    FitColumnWidths(false);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+void CTCListCtrl::InsertRow(const Obj::UserRef& user, int at) {
+    HWND list = ListWindow();
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+    item.iItem = at;
+    item.pszText = const_cast<wchar_t*>(L"");
+    item.lParam = reinterpret_cast<LPARAM>(user.get());
+    item.iImage = ImageIndexOf(StatusIconId(DisplayState(*user)));
+    const int row = ListView_InsertItem(list, &item);
+    if (row < 0) return;
+    const auto& fields = Fields();
+    for (size_t column = 1; column < fields.size(); ++column) {
+        const std::wstring& value = FieldValue(*user, fields[column]);
+        if (value.empty()) continue;
+        ListView_SetItemText(list, row, static_cast<int>(column), const_cast<wchar_t*>(value.c_str()));
+    }
+}
+
+void CTCListCtrl::FillRows() {
+    HWND list = ListWindow();
+    if (!list) return;
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(list);
+    ListView_SetItemCount(list, static_cast<int>(users_.size()));
+    const auto& fields = Fields();
+    int at = 0;
+    for (const auto& user : users_) {
+        bool shown = true;
+        for (size_t column = 1; shown && column < fields.size(); ++column)
+            shown = MatchesFilter(fields[column], FieldValue(*user, fields[column]));
+        if (shown) InsertRow(user, at++);
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void CTCListCtrl::Sort() {
+    if (!ListWindow() || sort_by_column_ < 0 || static_cast<size_t>(sort_by_column_) >= Fields().size()) return;
+    list_.SortByColumn(sort_by_column_);
+}
+
+void CTCListCtrl::Refill() {
+    UpdateLock lock(*this);
+    Utils::CSelectionKeeper keep(*this);
+    FillRows();
+    Sort();
+}
+
+void CTCListCtrl::Rebuild() {
+    UpdateLock lock(*this);
+    Utils::CSelectionKeeper keep(*this);
+    if (ListWindow()) ListView_DeleteAllItems(ListWindow());
+    BuildColumns();
+    FillRows();
+    Sort();
+    FitColumnWidths(false);
+}
+
+void CTCListCtrl::FitColumnWidths(bool users_present) {
+    HWND list = ListWindow();
+    if (!list) return;
+    const auto& fields = Fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (translator_.Translate(fields[i]).empty()) continue;
+        const int column = static_cast<int>(i);
+        ListView_SetColumnWidth(list, column, users_present ? LVSCW_AUTOSIZE : LVSCW_AUTOSIZE_USEHEADER);
+        const int width = ListView_GetColumnWidth(list, column);
+        if (width <= 15) ListView_SetColumnWidth(list, column, 16);
+        else if (width >= 206 && i + 1 < fields.size()) ListView_SetColumnWidth(list, column, kTextColumnWidth);
+    }
+}
+
+int CTCListCtrl::RowOf(const Obj::CUser* user) const {
+    if (!ListWindow() || !user) return -1;
+    LVFINDINFOW find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(user);
+    return ListView_FindItem(ListWindow(), -1, &find);
+}
+
+void CTCListCtrl::RefreshUserCell(const Obj::CUser& user, const std::wstring& property) {
+    const int row = RowOf(&user);
+    if (row < 0) return;
+    const auto& fields = Fields();
+    size_t column = 0;
+    if (!IsStatusProperty(property)) {
+        column = std::find(fields.begin() + (fields.empty() ? 0 : 1), fields.end(), property) - fields.begin();
+        if (column >= fields.size()) return;
+    }
+    UpdateLock lock(*this);
+    if (column == 0) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iImage = ImageIndexOf(StatusIconId(DisplayState(user)));
+        ListView_SetItem(ListWindow(), &item);
+    } else {
+        ListView_SetItemText(ListWindow(), row, static_cast<int>(column),
+                             const_cast<wchar_t*>(FieldValue(user, fields[column]).c_str()));
+    }
+}
+
+int CTCListCtrl::CompareUsers(const Obj::CUser* first, const Obj::CUser* second, int column) {
+    const auto& fields = Fields();
+    if (column < 0 || static_cast<size_t>(column) >= fields.size()) return 0;
+    const Obj::CUser* a = LoadedUser(first);
+    const Obj::CUser* b = LoadedUser(second);
+    if (!a) return -1;
+    if (!b) return 1;
+    const int order = CompareByField(fields[static_cast<size_t>(column)], *a, *b);
+    return order ? order : CompareByField(W::USERNAME_FIELD, *a, *b);
+}
+
+void CTCListCtrl::HeaderSort(int column) {
+    if (column == list_.sort_column) {
+        list_.ascending = !list_.ascending;
+    } else {
+        list_.sort_column = column;
+        list_.ascending = true;
+    }
+    list_.SortByColumn(column);
+    if (use_picture_) list_.Redraw();
+}
+
+std::vector<Obj::UserRef> CTCListCtrl::SelectedUsers() const {
+    std::vector<Obj::UserRef> selected;
+    HWND list = ListWindow();
+    if (!list) return selected;
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED)) {
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        if (!ListView_GetItem(list, &item)) continue;
+        if (const Obj::CUser* user = LoadedUser(reinterpret_cast<const void*>(item.lParam)))
+            selected.push_back(users_.FindObject(user));
+    }
+    return selected;
+}
+
+void CTCListCtrl::SaveSelection(std::vector<std::wstring>& keys) {
+    keys.clear();
+    for (const auto& user : SelectedUsers()) {
+        const std::wstring& handle = user->GetOrEmpty(W::HANDLE);
+        if (!handle.empty()) keys.push_back(handle);
+    }
+}
+
+void CTCListCtrl::RestoreSelection(const std::vector<std::wstring>& keys) {
+    UpdateLock lock(*this);
+    SelectHandles(keys);
+}
+
+bool CTCListCtrl::SelectHandles(const std::vector<std::wstring>& handles) {
+    HWND list = ListWindow();
+    if (!list) return false;
+    ListView_SetItemState(list, -1, 0, static_cast<UINT>(-1));
+    for (const auto& handle : handles) {
+        if (handle.empty()) continue;
+        const int row = RowOf(users_.Find(handle).get());
+        if (row >= 0) ListView_SetItemState(list, row, LVIS_SELECTED, static_cast<UINT>(-1));
+    }
+    return true;
+}
+
+void CTCListCtrl::SelectionChanged() {
+    if (update_lock_ > 0) return;
+    FireCollectionEvent(kOnSelectionChanged, SelectedUsers());
+}
+
+void CTCListCtrl::SetLoadingState(bool loading) {
+    list_.loading = loading;
+    list_.Redraw();
+}
+
+void CTCListCtrl::LowerLoadingCount() {
+    if (loading_count_ <= 0) return;
+    if (--loading_count_ == 0) SetLoadingState(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+void CTCListCtrl::FireUserEvent(DISPID id, const Obj::UserRef& user) {
+    Entry entry(*this);
+    kit::com::ComPtr<IUser> wrapper;
+    if (FAILED(COM::CUser::Create(user, wrapper))) return;
+    fire_event(id, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+}
+
+void CTCListCtrl::FireCollectionEvent(DISPID id, const std::vector<Obj::UserRef>& users) {
+    Entry entry(*this);
+    kit::com::ComPtr<IUserCollection> collection;
+    if (FAILED(COM::CUserCollection::Create(users, collection))) return;
+    fire_event(id, {kit::com::Variant(static_cast<IDispatch*>(collection.get()))});
+}
+
+void CTCListCtrl::FireStatusEvent(DISPID id, int status) {
+    Entry entry(*this);
+    fire_event(id, {kit::com::Variant(static_cast<long>(status))});
+}
+
+// ---------------------------------------------------------------------------------------
+// The session's host members
+
+void CTCListCtrl::FireApiAttached(TApiAttachmentStatus status) { FireStatusEvent(kOnApiAttached, status); }
+
+void CTCListCtrl::FireAppOnlineStatusChanged(TAppOnlineStatus status) {
+    FireStatusEvent(kOnAppOnlineStatusChanged, status);
+}
+
+void CTCListCtrl::HandleUsers(std::vector<Obj::UserRef>& users) {
+    Entry entry(*this);
+    UpdateLock lock(*this);
+    Utils::CSelectionKeeper keep(*this);
+    AssignUsers(users);
+    FillRows();
+    Sort();
+}
+
+void CTCListCtrl::HandleDisconnected() {
+    Entry entry(*this);
+    if (window()) KillTimer(window(), kPingTimer);
+    {
+        UpdateLock lock(*this);
+        if (ListWindow()) ListView_DeleteAllItems(ListWindow());
+        AssignUsers({});
+    }
+    FireStatusEvent(kOnAppConnected, session_.AppConnection());
+}
+
+void CTCListCtrl::HandleConnected() {
+    Entry entry(*this);
+    FireStatusEvent(kOnAppConnected, session_.AppConnection());
+    session_.SendCommand(W::GET, W::CONNSTATUS);
+    if (session_.SendCommand(W::GET, W::CURRENTUSERHANDLE)) session_.SendCommand(W::GET, W::USERSTATUS);
+    if (session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE))
+        session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE_CURRENCY);
+    session_.Push(W::LOADING);
+    const bool sent = session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
+    session_.Pop(W::LOADING);
+    if (!sent) LowerLoadingCount();
+    if (window()) SetTimer(window(), kPingTimer, kPingPeriodMs, nullptr);
+}
+
+void CTCListCtrl::HandleUserProperty(const std::wstring& handle, const std::wstring& property,
+                                     const std::wstring& value) {
+    Entry entry(*this);
+    const auto user = users_.Find(handle);
+    if (!user || !IsListedUserProperty(property)) return;
+    user->Set(property, value);
+    RefreshUserCell(*user, property);
+    {
+        UpdateLock lock(*this);
+        Sort();
+    }
+    if (property != W::ONLINESTATUS) return;
+    kit::com::ComPtr<IUser> wrapper;
+    if (FAILED(COM::CUser::Create(user, wrapper))) return;
+    fire_event(kOnUserOnlineStatusChanged,
+               {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
+                kit::com::Variant(static_cast<long>(OnlineStatusFromDisplayState(DisplayState(*user))))});
+}
+
+void CTCListCtrl::HandleUserChanged(const std::vector<std::wstring>& words) {
+    Entry entry(*this);
+    if (words.empty() || !users_.Find(words[0])) return;
+    session_.Push(W::LOADING);
+    session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
+    session_.Pop(W::LOADING);
+}
+
+void CTCListCtrl::HandleCallStatus(const std::vector<std::wstring>& words) {
+    Entry entry(*this);
+    if (words.size() != 3 || words[1] != W::STATUS) return;
+    const std::wstring& id = words[0];
+    const std::wstring& status = words[2];
+    auto call = calls_.Find(id);
+    if (!call) {
+        if (status != W::ROUTING && status != W::RINGING) return;
+        call = MakeRef<Obj::CCall>();
+        call->Set(W::HANDLE, id);
+        call->Set(W::STATUS, status);
+        call->placed = true;
+        calls_.Append(call);
+        // The call buttons follow here once they exist; the placed-call count first.
+        if (placed_calls_ > 0) {
+            kit::com::ComPtr<ICall> wrapper;
+            if (SUCCEEDED(COM::CCall::Create(call, wrapper)))
+                fire_event(kOnCallPlaced, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+            --placed_calls_;
+        }
+    } else {
+        call->placed = false;
+        call->Set(W::STATUS, status);
+        if (IsEndOfCall(status)) calls_.Remove(call.get());
+    }
+    kit::com::ComPtr<ICall> wrapper;
+    if (FAILED(COM::CCall::Create(call, wrapper))) return;
+    fire_event(kOnCallStatusChanged, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
+                                      kit::com::Variant(static_cast<long>(CallStatusFromKeyword(status)))});
+}
+
+void CTCListCtrl::HandleChatReported(const std::vector<std::wstring>& words) { ChatReported(words); }
+
+void CTCListCtrl::HandleChatProperty(const std::vector<std::wstring>& words) { ChatProperty(words); }
+
+void CTCListCtrl::HandleChatOpened(const std::wstring& name) {
+    Entry entry(*this);
+    const auto chat = chats_.Find(name);
+    if (!chat) return;
+    kit::com::ComPtr<IChat> wrapper;
+    if (FAILED(COM::CChat::Create(chat, wrapper))) return;
+    fire_event(kOnChatOpened, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+}
+
+void CTCListCtrl::HandleLoadingFinished() {
+    Entry entry(*this);
+    if (loading_count_ > 0) fire_event(kOnLoadingFinished);
+    FitColumnWidths(!users_.empty());
+    LowerLoadingCount();
+}
+
+void CTCListCtrl::HandleProfileProperty(const std::wstring& property, const std::wstring& value) {
+    if (!profile_) profile_ = MakeRef<Obj::CProfile>();
+    profile_->Set(property, value);
+}
+
+void CTCListCtrl::HandleClientLanguage(const std::wstring& language) {
+    Entry entry(*this);
+    UseClientLanguage(language);
+}
+
+// ---------------------------------------------------------------------------------------
+// Translator
+
+bool CTCListCtrl::UseTranslator(ITolvoLangTranslator* translator) {
+    translator_.SetTranslator(translator);
+    Rebuild();
+    return true;
+}
+
+void CTCListCtrl::UseClientLanguage(const std::wstring& language) {
+    if (host_translator_) return;
+    kit::com::ComPtr<ITolvoLangTranslator> translator(translator_.Translator());
+    if (translator) {
+        kit::com::Bstr current;
+        if (SUCCEEDED(translator->get_LanguageID(current.put())) &&
+            CompareStringW(LOCALE_USER_DEFAULT, 0, current.view().data(), static_cast<int>(current.length()),
+                           language.c_str(), static_cast<int>(language.size())) == CSTR_EQUAL)
+            return;
+    } else {
+        CLSID clsid;
+        if (FAILED(CLSIDFromProgID(L"TolvoLanguageTranslation.CSVTableTranslator", &clsid))) return;
+        if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_ITolvoLangTranslator, translator.put_void())))
+            return;
+    }
+    const kit::com::Bstr code(language), table(L"");
+    if (FAILED(translator->Load(code.get(), table.get()))) return;
+    UseTranslator(translator.get());
+}
+
+STDMETHODIMP CTCListCtrl::get_LanguageTranslator(IDispatch** value) {
+    if (!value) return E_POINTER;
+    return host_translator_.copy_to(value);
+}
+
+STDMETHODIMP CTCListCtrl::put_LanguageTranslator(IDispatch* value) {
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        if (value != host_translator_.get()) host_translator_ = kit::com::ComPtr<IDispatch>(value);
+        if (host_translator_) {
+            if (auto translator = host_translator_.try_query<ITolvoLangTranslator>()) UseTranslator(translator.get());
+        }
+        // The client's language, unless the host gave a translator.
+        UseClientLanguage(session_.UILanguage());
+        return S_OK;
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// _DTCList: properties
+
+HRESULT CTCListCtrl::PutFlag(bool& field, VARIANT_BOOL value, DISPID id) {
+    field = value != VARIANT_FALSE;
+    property_changed(id);
+    return S_OK;
+}
+
+STDMETHODIMP CTCListCtrl::get_UsePicture(VARIANT_BOOL* value) { return Get(value, Bool(use_picture_)); }
+STDMETHODIMP CTCListCtrl::put_UsePicture(VARIANT_BOOL value) {
+    PutFlag(use_picture_, value, 4);
+    list_.picture = use_picture_;
+    list_.Redraw();
+    return S_OK;
+}
+
+STDMETHODIMP CTCListCtrl::get_ControlFont(IFontDisp** value) {
+    if (!value) return E_POINTER;
+    return font_.copy_to(value);
+}
+STDMETHODIMP CTCListCtrl::put_ControlFont(IFontDisp* value) {
+    return kit::com::guarded([&]() -> HRESULT {
+        if (!value) return E_INVALIDARG;
+        // A font of the control's own, from the description given.
+        kit::com::ComPtr<IFont> clone;
+        auto given = kit::com::ComPtr<IFontDisp>(value).try_query<IFont>();
+        if (!given || FAILED(given->Clone(clone.put()))) return E_INVALIDARG;
+        font_ = clone.try_query<IFontDisp>();
+        ApplyFont();
+        property_changed(5);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_ForeColor(OLE_COLOR* value) { return Get(value, fore_colour_); }
+STDMETHODIMP CTCListCtrl::put_ForeColor(OLE_COLOR value) {
+    fore_colour_ = value;
+    property_changed(6);
+    ApplyColours();
+    return S_OK;
+}
+STDMETHODIMP CTCListCtrl::get_BackColor(OLE_COLOR* value) { return Get(value, back_colour_); }
+STDMETHODIMP CTCListCtrl::put_BackColor(OLE_COLOR value) {
+    back_colour_ = value;
+    property_changed(16);
+    ApplyColours();
+    return S_OK;
+}
+
+STDMETHODIMP CTCListCtrl::get_Filter(BSTR* value) { return kit::com::copy_to(FilterText(), value); }
+STDMETHODIMP CTCListCtrl::put_Filter(BSTR value) {
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        const std::wstring text = kit::com::to_wstring(value);
+        if (!ParseFilter(text)) return S_OK;
+        filter_ = text;
+        property_changed(7);
+        Refill();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_DisplayOptions(VARIANT_BOOL* value) { return Get(value, Bool(display_options_)); }
+STDMETHODIMP CTCListCtrl::put_DisplayOptions(VARIANT_BOOL value) { return PutFlag(display_options_, value, 8); }
+STDMETHODIMP CTCListCtrl::get_ShowToolbar(VARIANT_BOOL* value) { return Get(value, Bool(show_toolbar_)); }
+STDMETHODIMP CTCListCtrl::put_ShowToolbar(VARIANT_BOOL value) { return PutFlag(show_toolbar_, value, 9); }
+STDMETHODIMP CTCListCtrl::get_ShowCallButtons(VARIANT_BOOL* value) { return Get(value, Bool(show_call_buttons_)); }
+STDMETHODIMP CTCListCtrl::put_ShowCallButtons(VARIANT_BOOL value) { return PutFlag(show_call_buttons_, value, 10); }
+STDMETHODIMP CTCListCtrl::get_ShowBalance(VARIANT_BOOL* value) { return Get(value, Bool(show_balance_)); }
+STDMETHODIMP CTCListCtrl::put_ShowBalance(VARIANT_BOOL value) { return PutFlag(show_balance_, value, 11); }
+STDMETHODIMP CTCListCtrl::get_EnableContextMenu(VARIANT_BOOL* value) { return Get(value, Bool(enable_context_menu_)); }
+STDMETHODIMP CTCListCtrl::put_EnableContextMenu(VARIANT_BOOL value) {
+    return PutFlag(enable_context_menu_, value, 12);
+}
+STDMETHODIMP CTCListCtrl::get_EnableDblClkAction(VARIANT_BOOL* value) {
+    return Get(value, Bool(enable_dbl_clk_action_));
+}
+STDMETHODIMP CTCListCtrl::put_EnableDblClkAction(VARIANT_BOOL value) {
+    return PutFlag(enable_dbl_clk_action_, value, 13);
+}
+STDMETHODIMP CTCListCtrl::get_AllowMultiSelect(VARIANT_BOOL* value) { return Get(value, Bool(allow_multi_select_)); }
+STDMETHODIMP CTCListCtrl::put_AllowMultiSelect(VARIANT_BOOL value) {
+    PutFlag(allow_multi_select_, value, 14);
+    ApplySelectionStyle();
+    return S_OK;
+}
+
+STDMETHODIMP CTCListCtrl::get_ColumnFilter(BSTR* value) { return kit::com::copy_to(column_filter_, value); }
+STDMETHODIMP CTCListCtrl::put_ColumnFilter(BSTR value) {
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        const std::wstring text = Upper(Trim(kit::com::to_wstring(value)));
+        if (text != column_filter_) {
+            column_filter_ = text;
+            UpdateLock lock(*this);
+            BuildColumns();
+            FillRows();
+            Sort();
+        }
+        property_changed(15);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_ApiAttachment(::TApiAttachmentStatus* value) {
+    return Get(value, session_.ApiAttachment());
+}
+STDMETHODIMP CTCListCtrl::get_AppConnection(::TAppConnectionStatus* value) {
+    return Get(value, session_.AppConnection());
+}
+STDMETHODIMP CTCListCtrl::get_AppOnlineStatus(::TAppOnlineStatus* value) {
+    return Get(value, session_.AppOnlineStatus());
+}
+
+STDMETHODIMP CTCListCtrl::get_Friends(IUserCollection** value) {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    return kit::com::guarded([&] {
+        kit::com::ComPtr<IUserCollection> collection;
+        HRESULT hr = COM::CUserCollection::Create(users_.items(), collection);
+        if (SUCCEEDED(hr)) *value = collection.detach();
+        return hr;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_Selection(IUserCollection** value) {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    if (!ListWindow()) return S_OK;
+    return kit::com::guarded([&] {
+        kit::com::ComPtr<IUserCollection> collection;
+        HRESULT hr = COM::CUserCollection::Create(SelectedUsers(), collection);
+        if (SUCCEEDED(hr)) *value = collection.detach();
+        return hr;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::put_Selection(IUserCollection* value) {
+    if (!value) return S_OK;
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        std::vector<std::wstring> handles;
+        long count = 0;
+        if (SUCCEEDED(value->get_Count(&count))) {
+            for (long i = 1; i <= count; ++i) {
+                kit::com::ComPtr<IUser> user;
+                kit::com::Bstr handle;
+                if (FAILED(value->get_Item(i, user.put())) || !user || FAILED(user->get_Handle(handle.put())))
+                    continue;
+                handles.push_back(handle.str());
+            }
+        }
+        {
+            UpdateLock lock(*this);
+            SelectHandles(handles);
+        }
+        if (!ListWindow()) return S_OK;
+        set_dirty();
+        SelectionChanged();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_UserOnlineStatus(::TUserOnlineStatus* value) {
+    if (!value) return E_POINTER;
+    *value = ::uonlstUnknown;
+    if (Ready() && session_.AppOnlineStatus() == aonlstOnline)
+        *value = static_cast<::TUserOnlineStatus>(OnlineStatusFromDisplayState(UserStatusFromKeyword(session_.UserStatus())));
+    return S_OK;
+}
+
+STDMETHODIMP CTCListCtrl::put_UserOnlineStatus(::TUserOnlineStatus value) {
+    return kit::com::guarded([&] {
+        const std::wstring& keyword = UserStatusKeyword(value);
+        if (keyword != session_.UserStatus() && session_.SendCommand3(W::SET, W::USERSTATUS, keyword))
+            set_dirty();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_SortByColumn(short* value) { return Get(value, sort_by_column_); }
+STDMETHODIMP CTCListCtrl::put_SortByColumn(short value) {
+    return kit::com::guarded([&] {
+        if (value < 0 || static_cast<size_t>(value) >= Fields().size()) return S_OK;
+        sort_by_column_ = value;
+        property_changed(23);
+        UpdateLock lock(*this);
+        Sort();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::get_SortStyle(short* value) { return Get(value, sort_style_); }
+STDMETHODIMP CTCListCtrl::put_SortStyle(short value) {
+    return kit::com::guarded([&] {
+        if (value != 0 && value != 1) return S_OK;
+        sort_style_ = value;
+        property_changed(24);
+        UpdateLock lock(*this);
+        Sort();
+        return S_OK;
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// _DTCList: methods
+
+STDMETHODIMP CTCListCtrl::TolvoAttach(VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        *result = VARIANT_FALSE;
+        if (!session_.Proxy()) return S_OK;
+        session_.Attach();
+        if (++loading_count_ == 1) SetLoadingState(true);
+        *result = VARIANT_TRUE;
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::TolvoDetach(VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        if (session_.Proxy()) session_.Detach();
+        *result = VARIANT_TRUE;
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::AddCustomAction(BSTR, BSTR, BSTR, long, long* result) {
+    if (result) *result = E_NOTIMPL;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP CTCListCtrl::OpenChat(BSTR message, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] {
+        std::vector<std::wstring> handles;
+        SaveSelection(handles);
+        *result = Bool(Ready() && !handles.empty() && session_.CreateChat(kit::com::to_wstring(message), handles, true));
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::PlaceCall(VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] {
+        std::vector<std::wstring> handles;
+        SaveSelection(handles);
+        const bool placed = Ready() && !handles.empty() && session_.CallUsers(handles);
+        if (placed) ++placed_calls_;
+        *result = Bool(placed);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CTCListCtrl::AddContact(VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] { return Result(result, Ready() && session_.SendCommand(W::OPEN, W::ADDAFRIEND)); });
+}
+
+STDMETHODIMP CTCListCtrl::Focus(VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded(
+        [&] { return Result(result, Ready() && session_.SendCommand3(W::SET, W::WINDOWSTATE, W::NORMAL)); });
+}
+
+STDMETHODIMP CTCListCtrl::SearchUser(VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] { return Result(result, Ready() && session_.SendCommand(W::OPEN, W::SEARCH)); });
+}
+
+STDMETHODIMP CTCListCtrl::SelectUsers(BSTR text, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        *result = VARIANT_FALSE;
+        if (!Ready()) return S_OK;
+        {
+            UpdateLock lock(*this);
+            SelectHandles(HandlesOf(kit::com::to_wstring(text)));
+        }
+        if (!ListWindow()) return S_OK;
+        set_dirty();
+        SelectionChanged();
+        *result = VARIANT_TRUE;
+        return S_OK;
+    });
+}
+
+}  // namespace TCX

@@ -1,0 +1,254 @@
+// The library's registration: every key and value it writes, under a scratch root key by
+// key, then removed by unregistration (twice); the real registration of the test prefix
+// (regsvr32 of the built library) read back; the class objects the library hands out.
+#include <windows.h>
+#include <ole2.h>
+#include <olectl.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "TolvoContactsX.h"
+#include "contactsx/module/load_text.h"
+#include "contactsx/module/registration.h"
+#include "kit/com/bstr.h"
+#include "kit/com/com_ptr.h"
+#include "kit/com/server.h"
+#include "kit/testing/hresult.h"
+#include "kit/win/registry.h"
+
+namespace TCX {
+namespace {
+
+using kit::com::ComPtr;
+using kit::com::guid_string;
+
+std::wstring ScratchParent() { return L"Software\\TolvoContactsXTests\\" + std::to_wstring(GetCurrentProcessId()); }
+std::wstring Scratch() { return ScratchParent() + L"\\Classes"; }
+
+// Every key and value under root\path as "key\\path|value name" -> data ("" for a key).
+void Dump(HKEY root, const std::wstring& path, std::map<std::wstring, std::wstring>& out) {
+    auto key = kit::win::open_key(root, path);
+    if (!key) return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD name_len = 256, type = 0;
+        BYTE data[2048];
+        DWORD size = sizeof data;
+        if (RegEnumValueW(key.get(), i, name, &name_len, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+        out[path + L"|" + name] = type == REG_SZ ? std::wstring(reinterpret_cast<wchar_t*>(data)) : L"?";
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD name_len = 256;
+        if (RegEnumKeyExW(key.get(), i, name, &name_len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::wstring sub = path.empty() ? name : path + L"\\" + name;
+        out[sub] = L"";
+        Dump(root, sub, out);
+    }
+}
+
+// The keys of one automation class.
+void ExpectObject(std::map<std::wstring, std::wstring>& keys, const CLSID& clsid, const std::wstring& prog_id,
+                  const std::wstring& description, const std::wstring& path) {
+    const std::wstring c = L"CLSID\\" + guid_string(clsid);
+    keys[prog_id + L".1"] = L"";
+    keys[prog_id + L".1|"] = description;
+    keys[prog_id + L".1\\CLSID"] = L"";
+    keys[prog_id + L".1\\CLSID|"] = guid_string(clsid);
+    keys[prog_id] = L"";
+    keys[prog_id + L"|"] = description;
+    keys[prog_id + L"\\CLSID"] = L"";
+    keys[prog_id + L"\\CLSID|"] = guid_string(clsid);
+    keys[prog_id + L"\\CurVer"] = L"";
+    keys[prog_id + L"\\CurVer|"] = prog_id + L".1";
+    keys[c] = L"";
+    keys[c + L"|"] = description;
+    keys[c + L"|AppID"] = L"";
+    for (const auto& [sub, value] : std::map<std::wstring, std::wstring>{
+             {L"ProgID", prog_id + L".1"},
+             {L"VersionIndependentProgID", prog_id},
+             {L"Programmable", L""},
+             {L"InprocServer32", path},
+             {L"TypeLib", guid_string(LIBID_TCXLib)}}) {
+        keys[c + L"\\" + sub] = L"";
+        keys[c + L"\\" + sub + L"|"] = value;
+    }
+    keys[c + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
+}
+
+std::map<std::wstring, std::wstring> Expected(const std::wstring& path) {
+    std::map<std::wstring, std::wstring> keys;
+    const std::wstring appid = L"{B5DB0E4E-8000-4869-B5DC-920A14302CB3}";
+    keys[L"AppID"] = L"";
+    keys[L"CLSID"] = L"";
+    keys[L"AppID\\" + appid] = L"";
+    keys[L"AppID\\" + appid + L"|"] = L"TCX";
+    keys[L"AppID\\TCX.DLL"] = L"";
+    keys[L"AppID\\TCX.DLL|AppID"] = appid;
+    ExpectObject(keys, CLSID_User, L"TCX.User", L"User Class", path);
+    ExpectObject(keys, CLSID_Call, L"TCX.Call", L"Call Class", path);
+    ExpectObject(keys, CLSID_Chat, L"TCX.Chat", L"Chat Class", path);
+    ExpectObject(keys, CLSID_UserCollection, L"TCX.UserCollection", L"UserCollection Class", path);
+    const std::wstring c = L"CLSID\\" + guid_string(CLSID_TCList);
+    keys[L"TCX.TCListCtrl.1"] = L"";
+    keys[L"TCX.TCListCtrl.1|"] = L"TCList Control";
+    keys[L"TCX.TCListCtrl.1\\CLSID"] = L"";
+    keys[L"TCX.TCListCtrl.1\\CLSID|"] = guid_string(CLSID_TCList);
+    keys[c] = L"";
+    keys[c + L"|"] = L"TCList Control";
+    for (const auto& [sub, value] : std::map<std::wstring, std::wstring>{
+             {L"ProgID", L"TCX.TCListCtrl.1"},
+             {L"InprocServer32", path},
+             {L"TypeLib", guid_string(LIBID_TCXLib)},
+             {L"Control", L""},
+             {L"MiscStatus", L"0"},
+             {L"MiscStatus\\1", L"197009"},
+             {L"ToolboxBitmap32", path + L", 1"},
+             {L"Version", L"1.0"}}) {
+        keys[c + L"\\" + sub] = L"";
+        keys[c + L"\\" + sub + L"|"] = value;
+    }
+    keys[c + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
+    return keys;
+}
+
+class LibraryRegistration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::win::delete_tree(HKEY_CURRENT_USER, ScratchParent());
+        root_ = kit::win::create_key(HKEY_CURRENT_USER, Scratch());
+        ASSERT_TRUE(root_);
+    }
+    void TearDown() override {
+        root_.reset();
+        kit::win::delete_tree(HKEY_CURRENT_USER, ScratchParent());
+    }
+    std::map<std::wstring, std::wstring> Keys() {
+        std::map<std::wstring, std::wstring> out;
+        Dump(root_.get(), L"", out);
+        return out;
+    }
+    kit::win::UniqueHKey root_;
+};
+
+TEST_F(LibraryRegistration, WritesEveryKeyThenUnregistrationTwiceRemovesThemAll) {
+    const std::wstring path = L"C:\\Program Files\\Tolvo\\TolvoContactsX.dll";
+    ASSERT_HR(S_OK, RegisterLibrary(root_.get(), path, false));
+    EXPECT_EQ(Expected(path), Keys());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_HR(S_OK, UnregisterLibrary(root_.get(), path, false));
+        // HKCR\AppID (like CLSID) is never removed as a whole.
+        EXPECT_EQ((std::map<std::wstring, std::wstring>{{L"AppID", L""}, {L"CLSID", L""}}), Keys());
+    }
+}
+
+TEST_F(LibraryRegistration, AnotherCopysClassesAreLeftInPlace) {
+    const std::wstring mine = L"C:\\a\\TolvoContactsX.dll", theirs = L"C:\\b\\TolvoContactsX.dll";
+    ASSERT_HR(S_OK, RegisterLibrary(root_.get(), theirs, false));
+    EXPECT_HR(S_OK, UnregisterLibrary(root_.get(), mine, false));
+    const auto keys = Keys();
+    EXPECT_EQ(1u, keys.count(L"TCX.TCListCtrl.1"));
+    EXPECT_EQ(theirs, keys.at(L"CLSID\\" + guid_string(CLSID_User) + L"\\InprocServer32|"));
+}
+
+TEST(LibraryRegistrationInThePrefix, RegsvrWroteTheClassesAndTheTypeLibrary) {
+    std::wstring path = L"" TOLVO_BINARY_DIR "/bin/TolvoContactsX.dll";
+    for (auto& c : path)
+        if (c == L'/') c = L'\\';
+    const auto expected = Expected(path);
+    std::map<std::wstring, std::wstring> found;
+    for (const auto& key : {L"TCX.TCListCtrl.1", L"TCX.User", L"TCX.User.1", L"TCX.UserCollection", L"TCX.Call.1",
+                            L"TCX.Chat"}) {
+        found[key] = L"";
+        Dump(HKEY_CLASSES_ROOT, key, found);
+    }
+    for (const CLSID* clsid : {&CLSID_TCList, &CLSID_User, &CLSID_UserCollection}) {
+        const std::wstring c = L"CLSID\\" + guid_string(*clsid);
+        found[c] = L"";
+        Dump(HKEY_CLASSES_ROOT, c, found);
+    }
+    found.erase(L"CLSID");
+    for (const auto& [key, value] : found) {
+        SCOPED_TRACE(::testing::PrintToString(key));
+        ASSERT_EQ(1u, expected.count(key));
+        EXPECT_EQ(0, _wcsicmp(expected.at(key).c_str(), value.c_str())) << ::testing::PrintToString(value);
+    }
+    EXPECT_EQ(L"TCX", kit::win::get_string(kit::win::open_key(HKEY_CLASSES_ROOT,
+                                                                L"AppID\\{B5DB0E4E-8000-4869-B5DC-920A14302CB3}")
+                                               .get(),
+                                           L"")
+                          .value_or(L""));
+    kit::com::Bstr library;
+    ASSERT_HR(S_OK, QueryPathOfRegTypeLib(LIBID_TCXLib, 1, 0, 0, library.put()));
+    EXPECT_EQ(0, _wcsicmp(path.c_str(), library.str().c_str()));
+}
+
+TEST(LibraryClassObjects, OnlyTheCollectionAndTheControlHaveOne) {
+    ComPtr<IClassFactory> factory;
+    for (const CLSID* clsid : {&CLSID_User, &CLSID_Call, &CLSID_Chat}) {
+        EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE,
+                  CoGetClassObject(*clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void()));
+    }
+    ASSERT_HR(S_OK, CoGetClassObject(CLSID_UserCollection, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                     factory.put_void()));
+    ComPtr<IUnknown> outer_made;
+    ComPtr<IUnknown> outer;
+    ASSERT_HR(S_OK, CoCreateInstance(CLSID_UserCollection, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                     outer.put_void()));
+    EXPECT_HR(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer.get(), IID_IUnknown, outer_made.put_void()));
+    ASSERT_HR(S_OK, CoGetClassObject(CLSID_TCList, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                     factory.put_void()));
+}
+
+TEST(LibraryClassObjects, TheLibraryStaysLoadedWhileAControlLives) {
+    ComPtr<IUnknown> control;
+    ASSERT_HR(S_OK, CoCreateInstance(CLSID_TCList, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, control.put_void()));
+    HMODULE library = GetModuleHandleW(L"TolvoContactsX.dll");
+    ASSERT_TRUE(library);
+    using CanUnload = HRESULT(STDAPICALLTYPE*)();
+    auto can_unload = reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(library, "DllCanUnloadNow")));
+    ASSERT_TRUE(can_unload);
+    EXPECT_HR(S_FALSE, can_unload());
+    control = nullptr;
+    EXPECT_HR(S_OK, can_unload());
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTransportWindow(HWND window, LPARAM count) {
+    wchar_t prefix[64], name[128] = {};
+    swprintf(prefix, 64, L"Tolvo-API-Win-Impl:%08x:", static_cast<unsigned>(GetCurrentProcessId()));
+    GetClassNameW(window, name, 128);
+    if (wcsncmp(name, prefix, wcslen(prefix)) == 0) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+TEST(LibraryClassObjects, AControlWithoutASiteMakesNoWindowAndStartsNoTransport) {
+    // What the e-mail component's installation check does.
+    ComPtr<IUnknown> control;
+    ASSERT_HR(S_OK, CoCreateInstance(CLSID_TCList, nullptr, CLSCTX_ALL, IID_IUnknown, control.put_void()));
+    int windows = 0, transports = 0;
+    EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&windows));
+    EnumWindows(&CountTransportWindow, reinterpret_cast<LPARAM>(&transports));
+    EXPECT_EQ(0, windows);
+    EXPECT_EQ(0, transports);
+}
+
+TEST(LoadTextOrDefault, TheTableTextOrTheFallbackName) {
+    HMODULE library = LoadLibraryW(L"" TOLVO_BINARY_DIR "/bin/TolvoContactsX.dll");
+    ASSERT_TRUE(library);
+    EXPECT_EQ(L"TCList Control", LoadTextOrDefault(library, 1, L"TCList"));
+    EXPECT_EQ(L"TCList", LoadTextOrDefault(library, 999, L"TCList"));
+    FreeLibrary(library);
+}
+
+}  // namespace
+}  // namespace TCX
