@@ -214,6 +214,7 @@ void CTEC::disconnect() {
     translator_ = nullptr;
     client_.Release();
     friends_ = nullptr;
+    loaded_rules_.Forget();
     rules_ = nullptr;
     pnr_.Unload();
     if (self_holder_) {

@@ -11,8 +11,8 @@
 // tec_services.cpp (log, client path, component check, translation, factory members),
 // phone/tec_numbers.cpp (number cleaning), client/tec_client_commands.cpp (the client
 // commands), client/tec_client_events.cpp (what the client link reports),
-// client/friends_workers.cpp (the friends workers), tec_later.cpp (members of parts not
-// built yet).
+// client/friends_workers.cpp (the friends workers), rules/tec_rules.cpp (the rules),
+// tec_later.cpp (members of parts not built yet).
 #pragma once
 
 #include <string>
@@ -24,6 +24,7 @@
 #include "emailcomponent/client/friends_workers.h"
 #include "emailcomponent/core/holdee.h"
 #include "emailcomponent/phone/pnr_wrapper.h"
+#include "emailcomponent/rules/loaded_rules.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/connection_points.h"
 #include "kit/com/dispatch.h"
@@ -228,4 +229,5 @@ private:
 
     tec::CClientLink client_;
     tec::PNRWrapper pnr_;
+    tec::rules::LoadedRules loaded_rules_;
 };

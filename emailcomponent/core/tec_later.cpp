@@ -1,5 +1,5 @@
-// CTEC: the members of the parts of the component that are not built yet (the actions,
-// the rules and the update check). Each answers E_NOTIMPL until its part is built.
+// CTEC: the members of the parts of the component that are not built yet (the actions and
+// the update check). Each answers E_NOTIMPL until its part is built.
 #include "emailcomponent/core/tec.h"
 
 STDMETHODIMP CTEC::get_TolvoQuickLaunchActions(TActionType, ITolvoActionCollection**) { return E_NOTIMPL; }
@@ -10,9 +10,6 @@ STDMETHODIMP CTEC::get_ActionsForContact(VARIANT, ITolvoActionCollection**) { re
 STDMETHODIMP CTEC::get_DDContactCollActions(IABContactsCollection*, ITolvoActionCollection**) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::CheckUpdate(BSTR, VARIANT_BOOL*) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::MakeUpdate(BSTR, BSTR, VARIANT_BOOL) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::LoadRules() { return E_NOTIMPL; }
-STDMETHODIMP CTEC::SaveRules() { return E_NOTIMPL; }
-STDMETHODIMP CTEC::MatchRules(ITriggerInfo*, IRuleActionCollection**) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TExecuteTolvoAction(TActionType, TActionID, VARIANT, VARIANT) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TDetermineActionTypes(VARIANT, SAFEARRAY**) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::IsUpdateBusy(VARIANT_BOOL*) { return E_NOTIMPL; }
