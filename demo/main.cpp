@@ -12,6 +12,7 @@
 #include "Tolvo4COM.h"
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
+#include "demo/rules_demo.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/event_sink.h"
@@ -306,6 +307,7 @@ int show_email_component() {
         print(std::wstring(L"Translation(") + id + L", \"Call\") = " + text.str());
     }
     show_address_book(tec.get());
+    show_rules(tec.get(), print);
     tec->Disconnect();
     print(L"disconnected; the last lines of toolbar.log:");
     std::ifstream file(narrow_path(folder_of(*exe) + L"toolbar.log"), std::ios::binary);

@@ -6,6 +6,7 @@
 #include "emailcomponent/core/registry_text.h"
 #include "emailcomponent/core/text_tools.h"
 #include "emailcomponent/core/toolbar_log.h"
+#include "emailcomponent/update/update_worker.h"
 #include "kit/com/bstr.h"
 #include "kit/com/factory.h"
 #include "kit/com/guard.h"
@@ -154,6 +155,10 @@ HRESULT CTEC::connect() {
         options_->DisplayOptions(ComPtr<IDispatch>(translator_.get()).get());
         fire(3);
     }
+    // The automatic update check, where a service is set (no address means no check).
+    std::wstring service, code;
+    if (SUCCEEDED(tec::update::ServiceFor(options_.get(), service, code)) && !service.empty())
+        start_update_check(version_, true);
     return S_OK;
 }
 

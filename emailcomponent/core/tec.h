@@ -12,7 +12,7 @@
 // phone/tec_numbers.cpp (number cleaning), client/tec_client_commands.cpp (the client
 // commands), client/tec_client_events.cpp (what the client link reports),
 // client/friends_workers.cpp (the friends workers), rules/tec_rules.cpp (the rules),
-// tec_later.cpp (members of parts not built yet).
+// update/tec_update.cpp (the update check), tec_later.cpp (members of parts not built yet).
 #pragma once
 
 #include <string>
@@ -177,6 +177,8 @@ public:
 
 private:
     HRESULT initialize(const std::wstring& trade_mark, const std::wstring& host, const std::wstring& version);
+    // Starts the update worker (update/tec_update.cpp).
+    HRESULT start_update_check(const std::wstring& version, bool automatic);
     HRESULT connect();
     void disconnect();
     HRESULT create_translator();

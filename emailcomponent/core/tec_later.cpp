@@ -1,5 +1,5 @@
-// CTEC: the members of the parts of the component that are not built yet (the actions and
-// the update check). Each answers E_NOTIMPL until its part is built.
+// CTEC: the members of the parts of the component that are not built yet (the actions).
+// Each answers E_NOTIMPL until its part is built.
 #include "emailcomponent/core/tec.h"
 
 STDMETHODIMP CTEC::get_TolvoQuickLaunchActions(TActionType, ITolvoActionCollection**) { return E_NOTIMPL; }
@@ -8,10 +8,5 @@ STDMETHODIMP CTEC::get_TolvoActions(TActionType, ITolvoActionCollection**) { ret
 STDMETHODIMP CTEC::get_DDActionsForContact(VARIANT, ITolvoActionCollection**) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::get_ActionsForContact(VARIANT, ITolvoActionCollection**) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::get_DDContactCollActions(IABContactsCollection*, ITolvoActionCollection**) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::CheckUpdate(BSTR, VARIANT_BOOL*) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::MakeUpdate(BSTR, BSTR, VARIANT_BOOL) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TExecuteTolvoAction(TActionType, TActionID, VARIANT, VARIANT) { return E_NOTIMPL; }
 STDMETHODIMP CTEC::TDetermineActionTypes(VARIANT, SAFEARRAY**) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::IsUpdateBusy(VARIANT_BOOL*) { return E_NOTIMPL; }
-STDMETHODIMP CTEC::UpdateBusy_Set() { return E_NOTIMPL; }
-STDMETHODIMP CTEC::UpdateBusy_Reset() { return E_NOTIMPL; }
