@@ -1,5 +1,6 @@
 #include "emailcomponent/rules/loaded_rules.h"
 
+#include "emailcomponent/rules/com_items.h"
 #include "emailcomponent/rules/registry_node.h"
 #include "emailcomponent/rules/rule_objects.h"
 #include "emailcomponent/rules/rule_store.h"
@@ -14,16 +15,6 @@ namespace {
 
 constexpr long kCurrentUser = static_cast<long>(0x80000001u);
 constexpr long kLocalMachine = static_cast<long>(0x80000002u);
-
-template <class List, class Item, class Visit>
-void each(List* list, Visit&& visit) {
-    long count = 0;
-    if (!list || FAILED(list->get_Count(&count))) return;
-    for (long i = 1; i <= count; ++i) {
-        ComPtr<Item> item;
-        if (SUCCEEDED(list->get_Item(i, item.put())) && item) visit(item);
-    }
-}
 
 }  // namespace
 
@@ -83,11 +74,11 @@ void LoadedRules::remember(IRuleCollection* rules) {
             contacts_.push_back(source);
         }
     };
-    each<IRuleCollection, IRule>(rules, [&](const ComPtr<IRule>& rule) {
+    ForEachItem<IRule>(rules, [&](const ComPtr<IRule>& rule) {
         rules_.items.push_back(rule);
         ComPtr<IFilterCollection> filters;
         if (SUCCEEDED(rule->get_Filters(filters.put())))
-            each<IFilterCollection, IRuleFilter>(filters.get(), [&](const ComPtr<IRuleFilter>& filter) {
+            ForEachItem<IRuleFilter>(filters.get(), [&](const ComPtr<IRuleFilter>& filter) {
                 kit::com::Variant pattern;
                 if (SUCCEEDED(filter->get_Pattern(pattern.put())) && pattern.vt() == VT_DISPATCH &&
                     V_DISPATCH(&pattern.get()))
@@ -96,13 +87,13 @@ void LoadedRules::remember(IRuleCollection* rules) {
             });
         ComPtr<IRuleActionCollection> actions;
         if (SUCCEEDED(rule->get_Actions(actions.put())))
-            each<IRuleActionCollection, IRuleAction>(actions.get(), [&](const ComPtr<IRuleAction>& action) {
+            ForEachItem<IRuleAction>(actions.get(), [&](const ComPtr<IRuleAction>& action) {
                 ComPtr<IDispatch> recipient;
                 if (FAILED(action->get_Recipient(recipient.put())) || !recipient) return;
                 Members<IABContactsCollection, IABContact> members;
                 members.list = recipient.try_query<IABContactsCollection>();
                 if (!members.list) return;
-                each<IABContactsCollection, IABContact>(members.list.get(), [&](const ComPtr<IABContact>& contact) {
+                ForEachItem<IABContact>(members.list.get(), [&](const ComPtr<IABContact>& contact) {
                     members.items.push_back(contact);
                     watch(contact.get());
                 });

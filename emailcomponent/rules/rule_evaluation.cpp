@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "emailcomponent/addressbook/contact_matching.h"
+#include "emailcomponent/rules/com_items.h"
 #include "emailcomponent/rules/rule_matching.h"
 #include "emailcomponent/rules/rule_record.h"
 #include "kit/com/bstr.h"
@@ -66,12 +67,8 @@ bool rule_matches(IRule* rule, ITriggerInfo* trigger) {
 
 void append_actions(IRule* rule, IRuleActionCollection* result) {
     ComPtr<IRuleActionCollection> actions;
-    long count = 0;
-    if (FAILED(rule->get_Actions(actions.put())) || !actions || FAILED(actions->get_Count(&count))) return;
-    for (long i = 1; i <= count; ++i) {
-        ComPtr<IRuleAction> action;
-        if (SUCCEEDED(actions->get_Item(i, action.put())) && action) result->Add(action.get());
-    }
+    if (FAILED(rule->get_Actions(actions.put()))) return;
+    ForEachItem<IRuleAction>(actions.get(), [&](const ComPtr<IRuleAction>& action) { result->Add(action.get()); });
 }
 
 }  // namespace

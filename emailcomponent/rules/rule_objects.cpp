@@ -1,6 +1,7 @@
 #include "emailcomponent/rules/rule_objects.h"
 
 #include "emailcomponent/class_table.h"
+#include "emailcomponent/rules/com_items.h"
 #include "emailcomponent/rules/rule.h"
 #include "emailcomponent/rules/rule_action.h"
 #include "emailcomponent/rules/rule_collections.h"
@@ -35,16 +36,6 @@ std::wstring text_of(Object* object, Getter getter) {
     return text.str();
 }
 
-template <class List, class Item, class Read>
-void each_item(List* list, Read&& read) {
-    long count = 0;
-    if (!list || FAILED(list->get_Count(&count))) return;
-    for (long i = 1; i <= count; ++i) {
-        ComPtr<Item> item;
-        if (SUCCEEDED(list->get_Item(i, item.put())) && item) read(item.get());
-    }
-}
-
 template <class List>
 std::vector<std::wstring> texts_of(List* list) {
     std::vector<std::wstring> texts;
@@ -64,7 +55,8 @@ ContactRecord record_of_contact(IABContact* contact) {
     record.tolvo_name = text_of(contact, &IABContact::get_TolvoName);
     ComPtr<IPhoneNumberCollection> numbers;
     if (SUCCEEDED(contact->get_PhoneNumbers(numbers.put())))
-        each_item<IPhoneNumberCollection, IPhoneNumber>(numbers.get(), [&](IPhoneNumber* number) {
+        ForEachItem<IPhoneNumber>(numbers.get(), [&](const ComPtr<IPhoneNumber>& held) {
+            IPhoneNumber* number = held.get();
             PhoneRecord phone;
             phone.number_to_call = text_of(number, &IPhoneNumber::get_NumberToCall);
             phone.number_to_display = text_of(number, &IPhoneNumber::get_NumberToDisplay);
@@ -112,8 +104,8 @@ ActionRecord record_of_action(IRuleAction* action) {
     ComPtr<IDispatch> recipient;
     if (SUCCEEDED(action->get_Recipient(recipient.put())) && recipient)
         if (auto contacts = recipient.try_query<IABContactsCollection>())
-            each_item<IABContactsCollection, IABContact>(contacts.get(), [&](IABContact* contact) {
-                record.recipients.push_back(record_of_contact(contact));
+            ForEachItem<IABContact>(contacts.get(), [&](const ComPtr<IABContact>& contact) {
+                record.recipients.push_back(record_of_contact(contact.get()));
             });
     return record;
 }
@@ -205,40 +197,35 @@ HRESULT CreateContactList(ComPtr<IABContactsCollection>& list) {
     return create_from(tec::factory_ABContactsCollection(), list);
 }
 
-HRESULT CopyFilters(IFilterCollection* source, IFilterCollection* destination) {
+namespace {
+
+template <class Object, class Item, class List>
+HRESULT copy_items(List* source, List* destination) {
     if (!source || !destination) return E_INVALIDARG;
     long count = 0;
     HRESULT hr = source->get_Count(&count);
     if (FAILED(hr)) return hr;
     for (long i = 1; i <= count; ++i) {
-        ComPtr<IRuleFilter> item;
+        ComPtr<Item> item;
         if (FAILED(hr = source->get_Item(i, item.put()))) return hr;
         if (!item) return E_ABORT;
-        ComPtr<IRuleFilter> copy;
-        if (FAILED(hr = ComObject<CRuleFilter>::create(IID_IRuleFilter, copy.put_void()))) return hr;
+        ComPtr<Item> copy;
+        if (FAILED(hr = ComObject<Object>::create(__uuidof(Item), copy.put_void()))) return hr;
         if (!copy) return E_ABORT;
-        static_cast<CRuleFilter*>(copy.get())->Assign(item.get());
+        static_cast<Object*>(copy.get())->Assign(item.get());
         destination->Add(copy.get());
     }
     return S_OK;
 }
 
+}  // namespace
+
+HRESULT CopyFilters(IFilterCollection* source, IFilterCollection* destination) {
+    return copy_items<CRuleFilter, IRuleFilter>(source, destination);
+}
+
 HRESULT CopyActions(IRuleActionCollection* source, IRuleActionCollection* destination) {
-    if (!source || !destination) return E_INVALIDARG;
-    long count = 0;
-    HRESULT hr = source->get_Count(&count);
-    if (FAILED(hr)) return hr;
-    for (long i = 1; i <= count; ++i) {
-        ComPtr<IRuleAction> item;
-        if (FAILED(hr = source->get_Item(i, item.put()))) return hr;
-        if (!item) return E_ABORT;
-        ComPtr<IRuleAction> copy;
-        if (FAILED(hr = ComObject<CRuleAction>::create(IID_IRuleAction, copy.put_void()))) return hr;
-        if (!copy) return E_ABORT;
-        static_cast<CRuleAction*>(copy.get())->Assign(item.get());
-        destination->Add(copy.get());
-    }
-    return S_OK;
+    return copy_items<CRuleAction, IRuleAction>(source, destination);
 }
 
 HRESULT RecordOfRule(IRule* rule, RuleRecord& record) {
@@ -253,22 +240,22 @@ HRESULT RecordOfRule(IRule* rule, RuleRecord& record) {
     record.name = text_of(rule, &IRule::get_Name);
     ComPtr<IFilterCollection> filters;
     if (SUCCEEDED(rule->get_Filters(filters.put())))
-        each_item<IFilterCollection, IRuleFilter>(filters.get(), [&](IRuleFilter* filter) {
-            record.filters.push_back(record_of_filter(filter));
+        ForEachItem<IRuleFilter>(filters.get(), [&](const ComPtr<IRuleFilter>& filter) {
+            record.filters.push_back(record_of_filter(filter.get()));
         });
     ComPtr<IRuleActionCollection> actions;
     if (SUCCEEDED(rule->get_Actions(actions.put())))
-        each_item<IRuleActionCollection, IRuleAction>(actions.get(), [&](IRuleAction* action) {
-            record.actions.push_back(record_of_action(action));
+        ForEachItem<IRuleAction>(actions.get(), [&](const ComPtr<IRuleAction>& action) {
+            record.actions.push_back(record_of_action(action.get()));
         });
     return S_OK;
 }
 
 std::vector<RuleRecord> RecordsOfRules(IRuleCollection* rules) {
     std::vector<RuleRecord> records;
-    each_item<IRuleCollection, IRule>(rules, [&](IRule* rule) {
+    ForEachItem<IRule>(rules, [&](const ComPtr<IRule>& rule) {
         RuleRecord record;
-        if (SUCCEEDED(RecordOfRule(rule, record))) records.push_back(std::move(record));
+        if (SUCCEEDED(RecordOfRule(rule.get(), record))) records.push_back(std::move(record));
     });
     return records;
 }

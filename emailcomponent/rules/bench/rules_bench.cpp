@@ -115,6 +115,9 @@ void run(benchmark::State& state, bool touch_store) {
     options->get_RegKey(key.put());
     HKEY rules_key = nullptr;
     RegOpenKeyExW(HKEY_CURRENT_USER, (key.str() + L"\\Rules").c_str(), 0, KEY_SET_VALUE, &rules_key);
+    // The first load after the rules were stored reads them; the add-in's steady state is
+    // what follows.
+    tec->LoadRules();
     long matched = 0;
     DWORD tick = 0;
     for (auto _ : state) {
