@@ -42,7 +42,10 @@ struct PhoneRecord {
     std::wstring name;
     bool is_fax = false;
     bool is_mobile = false;
-    bool operator==(const PhoneRecord& o) const { return std::tie(number_to_call, number_to_display, name, is_fax, is_mobile) == std::tie(o.number_to_call, o.number_to_display, o.name, o.is_fax, o.is_mobile); }
+    bool operator==(const PhoneRecord& o) const {
+        return std::tie(number_to_call, number_to_display, name, is_fax, is_mobile) ==
+               std::tie(o.number_to_call, o.number_to_display, o.name, o.is_fax, o.is_mobile);
+    }
 };
 
 // The part of a contact that a rule keeps.
@@ -53,7 +56,10 @@ struct ContactRecord {
     std::vector<PhoneRecord> phone_numbers;
     std::vector<std::wstring> emails;
     std::vector<std::wstring> countries;
-    bool operator==(const ContactRecord& o) const { return std::tie(first_name, full_name, tolvo_name, phone_numbers, emails, countries) == std::tie(o.first_name, o.full_name, o.tolvo_name, o.phone_numbers, o.emails, o.countries); }
+    bool operator==(const ContactRecord& o) const {
+        return std::tie(first_name, full_name, tolvo_name, phone_numbers, emails, countries) ==
+               std::tie(o.first_name, o.full_name, o.tolvo_name, o.phone_numbers, o.emails, o.countries);
+    }
 };
 
 // A filter's pattern: none, a text, or a contact.
@@ -63,7 +69,9 @@ struct FilterRecord {
     long type = kFilterUnknown;
     long match = kFilterMatchEqual;
     Pattern pattern;
-    bool operator==(const FilterRecord& o) const { return std::tie(type, match, pattern) == std::tie(o.type, o.match, o.pattern); }
+    bool operator==(const FilterRecord& o) const {
+        return std::tie(type, match, pattern) == std::tie(o.type, o.match, o.pattern);
+    }
 };
 
 struct ActionRecord {
@@ -71,7 +79,9 @@ struct ActionRecord {
     std::wstring subject;
     std::wstring body;
     std::vector<ContactRecord> recipients;
-    bool operator==(const ActionRecord& o) const { return std::tie(type, subject, body, recipients) == std::tie(o.type, o.subject, o.body, o.recipients); }
+    bool operator==(const ActionRecord& o) const {
+        return std::tie(type, subject, body, recipients) == std::tie(o.type, o.subject, o.body, o.recipients);
+    }
 };
 
 struct RuleRecord {
@@ -80,7 +90,10 @@ struct RuleRecord {
     long matching_type = kMatchingAllFilters;
     std::vector<FilterRecord> filters;
     std::vector<ActionRecord> actions;
-    bool operator==(const RuleRecord& o) const { return std::tie(name, trigger, matching_type, filters, actions) == std::tie(o.name, o.trigger, o.matching_type, o.filters, o.actions); }
+    bool operator==(const RuleRecord& o) const {
+        return std::tie(name, trigger, matching_type, filters, actions) ==
+               std::tie(o.name, o.trigger, o.matching_type, o.filters, o.actions);
+    }
 };
 
 // Which part of the event a filter type tests.

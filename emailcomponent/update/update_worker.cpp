@@ -73,7 +73,8 @@ HRESULT run_worker(UpdateStart& start) {
     tec->UpdateBusy_Set();
     std::wstring reply;
     QueryUpdate(tec.get(), version, reply);
-    const HRESULT hr = tec->MakeUpdate(Bstr(version).get(), Bstr(reply).get(), automatic ? VARIANT_TRUE : VARIANT_FALSE);
+    const HRESULT hr =
+        tec->MakeUpdate(Bstr(version).get(), Bstr(reply).get(), automatic ? VARIANT_TRUE : VARIANT_FALSE);
     tec->UpdateBusy_Reset();
     return hr;
 }

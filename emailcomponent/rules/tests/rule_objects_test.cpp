@@ -96,7 +96,8 @@ TEST(RuleObjects, PatternByReferenceIsKeptAsItsValue) {
 TEST(RuleObjects, RestoreReturnsTheRuleToItsSavedState) {
     auto ann = contact(L"Ann");
     auto f = filter(Filter_mailSubject, FilterMatch_Contains, text(L"A"));
-    auto r = rule(L"saved", Trigger_Incoming_Mail, RuleMatching_AnyOfFilters, {f}, {action(RuleAction_SendSMS, L"one", {ann.get()})});
+    auto r = rule(L"saved", Trigger_Incoming_Mail, RuleMatching_AnyOfFilters, {f},
+                  {action(RuleAction_SendSMS, L"one", {ann.get()})});
     ASSERT_HR(S_OK, r->BackupRule());
     // Changes after the backup: the saved copies do not follow them.
     f->put_Pattern(text(L"changed").get());

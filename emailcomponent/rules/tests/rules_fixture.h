@@ -31,7 +31,8 @@ inline kit::com::ComPtr<IABContact> contact(const wchar_t* full_name, const wcha
     return c;
 }
 
-inline kit::com::ComPtr<IRuleFilter> filter(TFilterType type, TFilterMatchType match, const kit::com::Variant& pattern) {
+inline kit::com::ComPtr<IRuleFilter> filter(TFilterType type, TFilterMatchType match,
+                                            const kit::com::Variant& pattern) {
     auto f = make<IRuleFilter>(L"TolvoEmailComponent.RuleFilter");
     f->put_Type(type);
     f->put_Match(match);

@@ -176,7 +176,8 @@ TEST(StoredRules, RoundTripOfEveryFilterAndActionType) {
     ASSERT_TRUE(phone);
     EXPECT_EQ(Value(uint32_t{0xFFFFFFFF}), phone->values.at(L"IsFax"));
     EXPECT_EQ(Value(uint32_t{0}), phone->values.at(L"IsMobile"));
-    EXPECT_EQ(Value(std::wstring(L"ann@example.com")), store.key({L"Rules", L"1", L"Filters", L"1", L"0", L"Emails", L"1"})->values.at(L""));
+    EXPECT_EQ(Value(std::wstring(L"ann@example.com")),
+              store.key({L"Rules", L"1", L"Filters", L"1", L"0", L"Emails", L"1"})->values.at(L""));
     EXPECT_FALSE(store.key({L"Rules", L"1", L"Filters", L"5"})->values.count(L"Pattern"));
     EXPECT_EQ(Value(uint32_t{0xFFFFFFFB}), store.key({L"Rules", L"3"})->values.at(L"Trigger"));
 }
@@ -233,13 +234,13 @@ TEST(StoredRules, HostileStoresGiveWhatIsSoundAndMakeNoKeys) {
     Store store;
     WriteRules(store.node, kRulesKey, sample_rules());
     auto rules = store.key({L"Rules"});
-    rules->values[L""] = uint32_t{0xFFFFFFFF};                         // a huge count
-    store.key({L"Rules", L"1", L"Filters"})->subkeys.erase(L"2");      // a gap in the filters
-    store.key({L"Rules", L"1"})->values[L"Trigger"] = std::wstring(L"3");  // a number stored as text
-    store.key({L"Rules", L"1"})->values[L"Name"] = uint32_t{5};        // a text stored as a number
+    rules->values[L""] = uint32_t{0xFFFFFFFF};                                    // a huge count
+    store.key({L"Rules", L"1", L"Filters"})->subkeys.erase(L"2");                 // a gap in the filters
+    store.key({L"Rules", L"1"})->values[L"Trigger"] = std::wstring(L"3");         // a number stored as text
+    store.key({L"Rules", L"1"})->values[L"Name"] = uint32_t{5};                   // a text stored as a number
     store.key({L"Rules", L"1", L"Actions"})->values[L""] = Binary{{2, 0, 0, 0}};  // a count of the wrong type
-    store.key({L"Rules", L"2"})->subkeys.erase(L"Filters");            // a missing sub-collection
-    rules->subkeys[L"5"] = std::make_shared<MemoryKey>();              // beyond the gap at "4"
+    store.key({L"Rules", L"2"})->subkeys.erase(L"Filters");                       // a missing sub-collection
+    rules->subkeys[L"5"] = std::make_shared<MemoryKey>();                         // beyond the gap at "4"
     const int made_before = store.keys_made;
     const auto read = store.read();
     EXPECT_EQ(made_before, store.keys_made);

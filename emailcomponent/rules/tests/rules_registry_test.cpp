@@ -24,7 +24,8 @@ std::wstring text_of(IDispatch* object, const wchar_t* name) {
     Variant value;
     DISPID id = 0;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return L"<no " + std::wstring(name) + L">";
+    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)))
+        return L"<no " + std::wstring(name) + L">";
     DISPPARAMS none = {};
     if (FAILED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value.put(), nullptr,
                               nullptr)))
@@ -85,7 +86,8 @@ std::wstring describe(IRuleCollection* rules) {
         TRuleMatchingType matching = RuleMatching_AllFilters;
         r->get_Trigger(&trigger);
         r->get_MatchingType(&matching);
-        d += L"rule " + text_of(r, L"Name") + L" " + std::to_wstring(trigger) + L" " + std::to_wstring(matching) + L"\n";
+        d +=
+            L"rule " + text_of(r, L"Name") + L" " + std::to_wstring(trigger) + L" " + std::to_wstring(matching) + L"\n";
         ComPtr<IFilterCollection> filters;
         r->get_Filters(filters.put());
         each<IFilterCollection, IRuleFilter>(filters.get(), [&](IRuleFilter* f) {
@@ -96,10 +98,12 @@ std::wstring describe(IRuleCollection* rules) {
             f->get_Match(&match);
             f->get_Pattern(pattern.put());
             d += L" filter " + std::to_wstring(type) + L" " + std::to_wstring(match) + L" ";
-            if (pattern.vt() == VT_BSTR) d += L"'" + *pattern.as_string() + L"'";
+            if (pattern.vt() == VT_BSTR)
+                d += L"'" + *pattern.as_string() + L"'";
             else if (pattern.vt() == VT_DISPATCH)
                 d += describe_contact(ComPtr<IDispatch>(V_DISPATCH(&pattern.get())).try_query<IABContact>().get());
-            else d += L"vt" + std::to_wstring(pattern.vt());
+            else
+                d += L"vt" + std::to_wstring(pattern.vt());
             d += L"\n";
         });
         ComPtr<IRuleActionCollection> actions;
@@ -263,15 +267,15 @@ TEST_F(RulesRegistryTest, HostileStoredDataLoadsWhatIsSound) {
     auto set_string = [](const std::wstring& path, const wchar_t* name, const wchar_t* v) {
         kit::win::set_string(kit::win::open_key(HKEY_CURRENT_USER, path, KEY_WRITE).get(), name, v);
     };
-    set_dword(k, L"", 0x7FFFFFFF);                            // a huge count: items 1 to 3 are there
-    set_string(k + L"\\1", L"Trigger", L"3");                 // a number stored as a text
-    set_dword(k + L"\\1", L"Name", 12);                       // a text stored as a number
-    set_dword(k + L"\\1\\Filters", L"", 1000000);             // filters 1..7 stored
+    set_dword(k, L"", 0x7FFFFFFF);                                     // a huge count: items 1 to 3 are there
+    set_string(k + L"\\1", L"Trigger", L"3");                          // a number stored as a text
+    set_dword(k + L"\\1", L"Name", 12);                                // a text stored as a number
+    set_dword(k + L"\\1\\Filters", L"", 1000000);                      // filters 1..7 stored
     kit::win::delete_tree(HKEY_CURRENT_USER, k + L"\\1\\Filters\\3");  // a gap after filter 2
-    set_string(k + L"\\1\\Actions", L"", L"4");               // a count of the wrong type
+    set_string(k + L"\\1\\Actions", L"", L"4");                        // a count of the wrong type
     kit::win::delete_tree(HKEY_CURRENT_USER, k + L"\\1\\Filters\\1\\0\\Emails");  // a missing sub-collection
-    set_dword(k + L"\\2", L"", 5);                            // a rule record with a count of its own
-    kit::win::delete_tree(HKEY_CURRENT_USER, k + L"\\3");     // the third rule is gone
+    set_dword(k + L"\\2", L"", 5);                         // a rule record with a count of its own
+    kit::win::delete_tree(HKEY_CURRENT_USER, k + L"\\3");  // the third rule is gone
     const size_t keys_before = keys_below(tec::testing::HostKey(host));
 
     ASSERT_HR(S_OK, tec->LoadRules());
@@ -410,12 +414,15 @@ TEST_F(RulesRegistryTest, LoadsKeepTheRulesOnlyWhileNothingChanged) {
          },
          false},
         {L"a rule's name in the registry",
-         [&] { kit::win::set_string(kit::win::open_key(HKEY_CURRENT_USER, k + L"\\1", KEY_WRITE).get(), L"Name", L"Neu"); },
+         [&] {
+             kit::win::set_string(kit::win::open_key(HKEY_CURRENT_USER, k + L"\\1", KEY_WRITE).get(), L"Name", L"Neu");
+         },
          true},
         {L"a recipient's phone number in the registry",
          [&] {
              kit::win::set_string(
-                 kit::win::open_key(HKEY_CURRENT_USER, k + L"\\1\\Actions\\1\\Recipient\\1\\PhoneNumbers\\1", KEY_WRITE).get(),
+                 kit::win::open_key(HKEY_CURRENT_USER, k + L"\\1\\Actions\\1\\Recipient\\1\\PhoneNumbers\\1", KEY_WRITE)
+                     .get(),
                  L"Name", L"Neu");
          },
          true},

@@ -75,8 +75,10 @@ protected:
     }
     void browser_restore() {
         if (!browser_key) return;
-        if (previous_browser) kit::win::set_string(browser_key.get(), L"", *previous_browser);
-        else RegDeleteValueW(browser_key.get(), nullptr);
+        if (previous_browser)
+            kit::win::set_string(browser_key.get(), L"", *previous_browser);
+        else
+            RegDeleteValueW(browser_key.get(), nullptr);
         DeleteFileW(record.c_str());
     }
     // The page the handler was asked to open, once it has run (at most 20 s).
@@ -287,7 +289,8 @@ TEST_F(UpdateCheckTest, AnAutomaticCheckSpeaksOnlyOfUpdates) {
     ASSERT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }, kTimeoutMs, server.request_seen()));
     EXPECT_TRUE(PumpUntil([&] { return !busy(); }));
     EXPECT_EQ(1u, boxes.size());
-    EXPECT_EQ("GET /toolbar/outlook-office/update?platform=windows&version=2.0.0.0 HTTP/1.1", server.Requests()[0].line);
+    EXPECT_EQ("GET /toolbar/outlook-office/update?platform=windows&version=2.0.0.0 HTTP/1.1",
+              server.Requests()[0].line);
 }
 
 TEST(UpdateCheckBeforeInitialize, NothingToCheckWith) {

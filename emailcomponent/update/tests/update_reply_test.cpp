@@ -23,8 +23,8 @@ TEST(UpdateRules, OnlyASchemeAndAHostAreABaseAddress) {
     EXPECT_EQ(L"https://updates.example.com", ServiceBase(L"https://updates.example.com/"));
     for (const wchar_t* refused :
          {L"", L"updates.example.com", L"ftp://example.com", L"http://", L"http://:80", L"http://a.b/path",
-          L"http://a.b?x=1", L"http://user@a.b", L"http://a.b:0", L"http://a.b:65536", L"http://a.b:8x",
-          L"http://a b", L"file:///C:/x", L"http://a.b#f"})
+          L"http://a.b?x=1", L"http://user@a.b", L"http://a.b:0", L"http://a.b:65536", L"http://a.b:8x", L"http://a b",
+          L"file:///C:/x", L"http://a.b#f"})
         EXPECT_FALSE(ServiceBase(refused)) << std::wstring(refused);
 }
 
@@ -40,7 +40,8 @@ TEST(UpdateRules, RequestAndDownloadAddresses) {
 TEST(UpdateRules, OnlyA2xxStatusIsAnAnswer) {
     EXPECT_TRUE(IsAnswerStatus(200));
     EXPECT_TRUE(IsAnswerStatus(204));
-    for (unsigned long status : {100ul, 301ul, 403ul, 404ul, 500ul, 0ul}) EXPECT_FALSE(IsAnswerStatus(status)) << status;
+    for (unsigned long status : {100ul, 301ul, 403ul, 404ul, 500ul, 0ul})
+        EXPECT_FALSE(IsAnswerStatus(status)) << status;
     EXPECT_FALSE(IsAnswerStatus(std::nullopt));
 }
 
