@@ -14,6 +14,8 @@ ctest -R '^register\.' --output-on-failure >/dev/null
 echo
 "$build/tools/wine-run" "$build/bin/tolvo-contacts-demo.exe"
 echo
+"$build/tools/wine-run" "$build/bin/tolvo-client-link-demo.exe"
+echo
 echo "== The simulated Outlook with an add-in's toolbar =="
 "$build/tools/wine-run" "$build/bin/outlook-sim-screenshot.exe" "Z:$build/screenshots/host-toolbar.png"
 echo "screenshot: $build/screenshots/host-toolbar.png"

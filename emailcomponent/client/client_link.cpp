@@ -161,6 +161,12 @@ HRESULT CClientLink::EnsureClientRunning() {
     if (attached_) return S_FALSE;
     // Without the library's object and its events nothing could report the attachment.
     if (!client_ || !events_.connected()) return E_UNEXPECTED;
+    // A client that had stopped answering while the library stayed attached to it: when it
+    // answers again, it is attached again without a start.
+    if (reattach_ && waits_ == 0 && library_answers()) {
+        attachment_status(casAttached);
+        if (attached_) return S_OK;
+    }
     // A start wait already running on this thread (this call came through its pump)
     // started the client: only wait with it.
     if (waits_ == 0) {
@@ -187,11 +193,17 @@ HRESULT CClientLink::start_client_process() {
     kit::win::UniqueKernelHandle process(started.hProcess);
     kit::win::UniqueKernelHandle thread(started.hThread);
     // The client went without the library noticing: it attaches only when asked again.
-    if (reattach_ && client_) {
-        reattach_ = false;
+    TClientAttachStatus status = casNotAvailable;
+    if (reattach_ && client_ && (FAILED(client_->get_AttachmentStatus(&status)) || status != casAttached))
         client_->Attach(kClientProtocol, VARIANT_FALSE);
-    }
     return S_OK;
+}
+
+bool CClientLink::library_answers() {
+    TClientAttachStatus status = casNotAvailable;
+    Bstr handle;
+    return SUCCEEDED(client_->get_AttachmentStatus(&status)) && status == casAttached &&
+           SUCCEEDED(client_->get_CurrentUserHandle(handle.put()));
 }
 
 void CClientLink::wait_for_attachment() {

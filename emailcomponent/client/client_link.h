@@ -144,6 +144,7 @@ private:
     void client_gone();
     HRESULT start_client_process();
     void wait_for_attachment();
+    bool library_answers();
     bool needs_client() const { return client_ && attached_; }
     HRESULT clean_number(BSTR number, IABContact* contact, std::wstring& cleaned);
     HRESULT send_sms_step(IABContact* contact);

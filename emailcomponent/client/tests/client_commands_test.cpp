@@ -2,6 +2,8 @@
 // simulated client (what the client records is what the command did), and with hostile
 // names and numbers, which never leave their part of the client's command line or URI.
 #include "emailcomponent/client/tests/client_link_fixture.h"
+#include "idl/tests/doubles/answers.h"
+#include "idl/tests/doubles/recorded_calls.h"
 #include "kit/testing/dialog_watch.h"
 #include "kit/win/dialog_hook.h"
 
@@ -211,6 +213,75 @@ TEST_F(ClientLinkTest, HostileNumbersStayInsideTheirPartOfTheUri) {
         EXPECT_EQ(action.find(L"EVIL"), std::wstring::npos) << action;
     }
     EXPECT_FALSE(Acted(L"URI CALL alice.smith;bob.jones origin=OLTB"));
+}
+
+}  // namespace
+}  // namespace tec::testing
+
+namespace tec::testing {
+namespace {
+
+using kit::com::Bstr;
+using kit::com::ComPtr;
+
+TEST_F(ClientLinkTest, DialogCommandsOpenTheActionsDialog) {
+    test_doubles::clear_recorded_calls();
+    tec = CreateTec();
+    ASSERT_HR(S_OK, tec->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(host_).get(), Bstr(L"4.2.0.7").get()));
+    auto first = Contact(L"");
+    auto second = Contact(L"");
+    EXPECT_HR(S_OK, tec->TAbout());
+    test_doubles::set_answer(L"DlgActions", L"OpenFindTolvoUser", L"tolvo:bob.jones");
+    Bstr chosen;
+    EXPECT_HR(S_OK, tec->TFindTolvoName(first.get(), chosen.put()));
+    EXPECT_EQ(chosen.str(), L"tolvo:bob.jones");
+    EXPECT_HR(E_INVALIDARG, tec->TFindTolvoName(nullptr, chosen.put()));
+    test_doubles::set_answer(L"DlgActions", L"OpenAddEmailToContact", 2);
+    ComPtr<IABContactsCollection> book;
+    ASSERT_HR(S_OK, tec->get_ABContacts(book.put()));
+    ComPtr<IABContact> picked;
+    EXPECT_HR(S_OK, tec->TOpenAddEmailToContact(book.get(), Bstr(L"new@example.com").get(), picked.put()));
+    EXPECT_EQ(Identity(picked.get()), Identity(second.get()));
+    const auto calls = test_doubles::recorded_calls(L"DlgActions");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), L"OpenAbout(\"4.2.0.7\")"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), L"put_ShortName(\"" + host_ + L"\")"), calls.end());
+    test_doubles::clear_recorded_calls();
+}
+
+TEST_F(ClientLinkTest, AClientThatStopsAnsweringIsReportedGoneAndAttachedAgainLater) {
+    Connect(true);
+    EXPECT_EQ(Sim(L"MUTE ON"), L"SIM OK");
+    _TUserStatus own = _cusOnline;
+    const ULONGLONG before = GetTickCount64();
+    EXPECT_HR(TOLVO4COM_E_TIMEOUT, tec->get_TCurrentUserStatus(&own));
+    EXPECT_LT(GetTickCount64() - before, 5000u) << "longer than the library's time-out";
+    EXPECT_FALSE(Attached());
+    ASSERT_EQ(events.Count(7), 2u);
+    EXPECT_EQ(V_I2(&events.Last(7)->args[0].get()), 0);
+    EXPECT_HR(E_FAIL, tec->get_TCurrentUserStatus(&own));
+
+    EXPECT_EQ(Sim(L"MUTE OFF"), L"SIM OK");
+    EXPECT_HR(S_OK, tec->TFocus());
+    EXPECT_TRUE(Attached());
+    EXPECT_EQ(V_I2(&events.Last(7)->args[0].get()), -1);
+}
+
+TEST_F(ClientLinkTest, TheClientsLanguageIsFollowed) {
+    Connect(true);
+    ComPtr<IOptions> options;
+    ASSERT_HR(S_OK, tec->get_Options(options.put()));
+    auto language = [&] {
+        Bstr code;
+        tec->get_TolvoLanguage(code.put());
+        return code.str();
+    };
+    for (const wchar_t* code : {L"de", L"de", L"fr"}) {
+        EXPECT_EQ(Sim(std::wstring(L"LANGUAGE ") + code), L"SIM OK");
+        ASSERT_TRUE(PumpUntil([&] { return language() == code; })) << code;
+        Bstr stored;
+        EXPECT_HR(S_OK, options->get_LastLanguage(stored.put()));
+        EXPECT_EQ(stored.str(), code);
+    }
 }
 
 }  // namespace
