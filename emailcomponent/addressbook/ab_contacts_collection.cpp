@@ -104,7 +104,7 @@ void CABContactsCollection::final_release() { forget_all(); }
 HRESULT CABContactsCollection::append(IABContact* contact) {
     ComPtr<IUnknown> identity = identity_of(contact);
     if (!identity) return E_FAIL;
-    auto known = by_identity_.find(identity.get());
+    auto known = identities().find(identity.get());
     ContactId id;
     if (known != by_identity_.end()) {
         id = known->second;
@@ -129,7 +129,7 @@ void CABContactsCollection::forget(ContactId id) {
     set_scanned(id, false);
     Member& m = members_[id];
     if (m.own && watching_) m.own->unwatch(this);
-    by_identity_.erase(m.identity);
+    if (identities_made_) by_identity_.erase(m.identity);
     m = Member{};
 }
 
@@ -138,8 +138,10 @@ void CABContactsCollection::forget_all() {
     index_.clear();
     members_.clear();
     by_identity_.clear();
+    identities_made_ = true;
     fields_dirty_.clear();
     numbers_dirty_.clear();
+    all_unread_ = false;
     scanned_.clear();
 }
 
@@ -149,13 +151,64 @@ void CABContactsCollection::copy_from(const CABContactsCollection& other) {
     members_ = other.members_;
     options_seen_.reset();
     by_identity_ = other.by_identity_;
+    identities_made_ = other.identities_made_;
     fields_dirty_ = other.fields_dirty_;
     numbers_dirty_ = other.numbers_dirty_;
+    all_unread_ = other.all_unread_;
     scanned_ = other.scanned_;
     cleaned_with_ = other.cleaned_with_;
     // The keys copied are current only while their contacts are watched.
     watching_ = false;
     if (other.watching_) start_watching();
+}
+
+HRESULT CABContactsCollection::make_subset(const std::vector<ContactId>& ids,
+                                           ComPtr<IABContactsCollection>& out) const {
+    kit::com::ComObject<CABContactsCollection>* subset = nullptr;
+    HRESULT hr = kit::com::ComObject<CABContactsCollection>::create_instance(&subset);
+    if (FAILED(hr)) return hr;
+    if (!subset) return E_UNEXPECTED;
+    ComPtr<IABContactsCollection> held = ComPtr<IABContactsCollection>::adopt(subset);
+    subset->fill_subset(*this, ids);
+    out = std::move(held);
+    return S_OK;
+}
+
+void CABContactsCollection::fill_subset(const CABContactsCollection& source, const std::vector<ContactId>& ids) {
+    forget_all();
+    // A contact comes again right after itself (more of its numbers match), or, when it
+    // stands in the source more than once, anywhere: only then are members looked up.
+    identities_made_ = false;
+    std::optional<ContactId> last_from;
+    ContactId last = 0;
+    for (ContactId from : ids) {
+        if (from != last_from) {
+            const Member& m = source.members_[from];
+            auto known = source.index_.entry_count(from) > 1 ? identities().find(m.identity) : by_identity_.end();
+            if (known != by_identity_.end()) {
+                last = known->second;
+            } else {
+                last = index_.add_contact();
+                if (members_.size() <= last) members_.resize(last + 1);
+                Member& here = members_[last];
+                here.contact = m.contact;
+                here.identity = m.identity;
+                here.own = m.own;
+                if (identities_made_) by_identity_.emplace(m.identity, last);
+            }
+            last_from = from;
+        }
+        index_.append(last);
+    }
+    all_unread_ = true;
+}
+
+std::unordered_map<IUnknown*, ContactId>& CABContactsCollection::identities() {
+    if (!identities_made_) {
+        for (ContactId id : index_.contacts()) by_identity_.emplace(members_[id].identity, id);
+        identities_made_ = true;
+    }
+    return by_identity_;
 }
 
 void CABContactsCollection::start_watching() {
@@ -167,7 +220,7 @@ void CABContactsCollection::start_watching() {
 
 void CABContactsCollection::content_changed(IUnknown* source, unsigned changes) {
     if (source == reading_) return;
-    auto it = by_identity_.find(source);
+    auto it = identities().find(source);
     if (it == by_identity_.end()) return;
     Member& m = members_[it->second];
     if ((changes & addressbook::kFieldsChanged) && !m.fields_dirty) {
@@ -186,6 +239,11 @@ void CABContactsCollection::content_changed(IUnknown* source, unsigned changes) 
 
 void CABContactsCollection::refresh_fields() {
     start_watching();
+    if (all_unread_) {
+        all_unread_ = false;
+        fields_dirty_ = index_.contacts();
+        numbers_dirty_ = fields_dirty_;
+    }
     std::vector<ContactId> dirty;
     dirty.swap(fields_dirty_);
     for (ContactId id : dirty)
@@ -264,13 +322,12 @@ HRESULT CABContactsCollection::cleaning_options(ITEC* tec, CleaningOptions& out)
 }
 
 HRESULT CABContactsCollection::cleaned_search_text(ITEC* tec, BSTR text, const CleaningOptions& options,
-                                                   bool with_prefix, std::wstring& out) {
-    constexpr size_t kRemembered = 1024;
+                                                   bool with_prefix, const std::wstring*& out) {
     auto& memo = with_prefix ? cleaned_numbers_ : cleaned_parts_;
-    const std::wstring key = kit::com::to_wstring(text);
-    if (auto it = memo.find(key); it != memo.end()) {
-        out = it->second.text;
-        return it->second.result;
+    const std::wstring_view search = kit::com::to_view(text);
+    if (const CleanedText* known = memo.find(search)) {
+        out = &known->text;
+        return known->result;
     }
     Bstr cleaned;
     HRESULT hr;
@@ -282,9 +339,7 @@ HRESULT CABContactsCollection::cleaned_search_text(ITEC* tec, BSTR text, const C
         hr = tec->CleanUpNumber(text, nullptr, cleaned.put());
     }
     if (FAILED(hr)) return hr;
-    out = cleaned.str();
-    if (memo.size() >= kRemembered) memo.clear();
-    memo.emplace(key, CleanedText{hr, out});
+    out = &memo.put(search, CleanedText{hr, with_prefix ? cleaned.str() : addressbook::lower_case(cleaned.view())}).text;
     return hr;
 }
 
@@ -441,9 +496,10 @@ STDMETHODIMP CABContactsCollection::FindByName(BSTR Name, IABContact** ppContact
     if (!ppContact || SysStringLen(Name) == 0) return E_INVALIDARG;
     *ppContact = nullptr;
     return guarded([&] {
-        const std::wstring name = addressbook::lower_case(kit::com::to_view(Name));
+        const std::string& key = name_key(Name);
         refresh_fields();
-        auto found = first_match(index_.find_by_name(addressbook::names_equal_key(name)), [&](IABContact* c) {
+        const std::wstring name = addressbook::lower_case(kit::com::to_view(Name));
+        auto found = first_match(index_.find_by_name(key), [&](IABContact* c) {
             std::wstring full;
             if (FAILED(addressbook::read_text(c, &IABContact::get_FullName, full))) return false;
             return addressbook::names_equal(addressbook::lower_case(full), name);
@@ -452,16 +508,30 @@ STDMETHODIMP CABContactsCollection::FindByName(BSTR Name, IABContact** ppContact
     });
 }
 
+const std::string& CABContactsCollection::name_key(BSTR text) {
+    const std::wstring_view name = kit::com::to_view(text);
+    if (const std::string* known = name_keys_.find(name)) return *known;
+    return name_keys_.put(name, addressbook::names_equal_key(addressbook::lower_case(name)));
+}
+
+const addressbook::NameSearch& CABContactsCollection::name_search(BSTR text) {
+    const std::wstring_view name = kit::com::to_view(text);
+    if (const addressbook::NameSearch* known = name_searches_.find(name)) return *known;
+    return name_searches_.put(name, addressbook::prepare_name_search(addressbook::lower_case(name)));
+}
+
 STDMETHODIMP CABContactsCollection::FindByNameANSI(BSTR AnsiName, IABContact** ppContact) {
     if (!ppContact || SysStringLen(AnsiName) == 0) return E_INVALIDARG;
     *ppContact = nullptr;
     return guarded([&] {
-        const std::wstring name = addressbook::lower_case(kit::com::to_view(AnsiName));
+        const addressbook::NameSearch& search = name_search(AnsiName);
         refresh_fields();
-        auto found = first_match(index_.find_by_name_prefix(addressbook::split_name_words(name)), [&](IABContact* c) {
+        auto found = first_match(index_.find_by_name_prefix(search), [&](IABContact* c) {
             std::wstring full;
             if (FAILED(addressbook::read_text(c, &IABContact::get_FullName, full))) return false;
-            return addressbook::names_match_prefix(addressbook::lower_case(addressbook::ansi_round_trip(full)), name);
+            return addressbook::name_words_match_prefix(
+                addressbook::split_name_words(addressbook::lower_case(addressbook::ansi_round_trip(full))),
+                search.words);
         });
         return hand_out_found(found, ppContact);
     });
@@ -475,24 +545,19 @@ STDMETHODIMP CABContactsCollection::FindByPhoneNumber(BSTR PhoneNumber, IABConta
         if (!tec) return E_FAIL;
         CleaningOptions options;
         if (FAILED(cleaning_options(tec.get(), options))) return S_FALSE;
-        std::wstring cleaned;
-        if (cleaned_search_text(tec.get(), PhoneNumber, options, false, cleaned) != S_OK || cleaned.empty())
+        const std::wstring* cleaned = nullptr;
+        if (cleaned_search_text(tec.get(), PhoneNumber, options, false, cleaned) != S_OK || cleaned->empty())
             return S_FALSE;
-        const std::wstring part = addressbook::lower_case(cleaned);
+        const std::wstring& part = *cleaned;
         refresh_numbers(tec.get(), options);
         std::vector<std::pair<ContactId, size_t>> scanned;
         for (ContactId id : scanned_in_order())
             if (size_t n = scanned_number_parts(members_[id].contact.get(), tec.get(), part)) scanned.push_back({id, n});
-        const std::vector<ContactId> found = index_.find_by_number_part(part, scanned);
+        const std::vector<ContactId>& found = index_.find_by_number_part(part, scanned);
         if (found.empty()) return S_FALSE;
         ComPtr<IABContactsCollection> result;
-        HRESULT hr = addressbook::make_contacts(result);
+        HRESULT hr = make_subset(found, result);
         if (FAILED(hr)) return hr;
-        for (ContactId id : found) {
-            hr = result->Add(members_[id].contact.get());
-            // A result that could not be completed is not handed out.
-            if (FAILED(hr)) return hr;
-        }
         *ppContacts = result.detach();
         return S_OK;
     });
@@ -508,10 +573,10 @@ STDMETHODIMP CABContactsCollection::FindFirstByPhoneNumber(BSTR PhoneNumber, IAB
         CleaningOptions options;
         HRESULT hr = cleaning_options(tec.get(), options);
         if (FAILED(hr)) return hr;
-        std::wstring cleaned;
+        const std::wstring* cleaned = nullptr;
         hr = cleaned_search_text(tec.get(), PhoneNumber, options, true, cleaned);
         if (FAILED(hr)) return hr;
-        const std::wstring number = hr == S_FALSE ? kit::com::to_wstring(PhoneNumber) : cleaned;
+        const std::wstring number = hr == S_FALSE ? kit::com::to_wstring(PhoneNumber) : *cleaned;
         refresh_numbers(tec.get(), options);
         Bstr prepared(number);
         auto found = first_match(index_.find_by_number(number), [&](IABContact* c) {
@@ -571,7 +636,7 @@ STDMETHODIMP CABContactsCollection::DeleteByContact(IABContact* pContact) {
     return guarded([&] {
         ComPtr<IUnknown> identity = identity_of(pContact);
         if (!identity) return E_FAIL;
-        auto it = by_identity_.find(identity.get());
+        auto it = identities().find(identity.get());
         if (it == by_identity_.end()) return S_FALSE;
         const ContactId id = it->second;
         index_.remove_contact(id);

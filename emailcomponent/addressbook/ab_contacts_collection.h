@@ -13,6 +13,7 @@
 // Apartment-threaded: called on the thread that made it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "TolvoEmailComponent.h"
 #include "emailcomponent/addressbook/contact_index.h"
 #include "emailcomponent/addressbook/content_watch.h"
+#include "emailcomponent/addressbook/text_memo.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
@@ -91,6 +93,10 @@ private:
     void forget(addressbook::ContactId id);
     void forget_all();
     void copy_from(const CABContactsCollection& other);
+    // A new collection of this one's contacts, an entry for each id in the order given
+    // (the contacts already known, so nothing is asked of them).
+    HRESULT make_subset(const std::vector<addressbook::ContactId>& ids, kit::com::ComPtr<IABContactsCollection>& out) const;
+    void fill_subset(const CABContactsCollection& source, const std::vector<addressbook::ContactId>& ids);
 
     void refresh_fields();
     void refresh_numbers(ITEC* tec, const CleaningOptions& options);
@@ -101,11 +107,17 @@ private:
     // have written them).
     HRESULT cleaning_options(ITEC* tec, CleaningOptions& out);
     static HRESULT read_cleaning_options(IOptions* options, CleaningOptions& out);
-    // A search text cleaned as a finder cleans it (without a contact, or with the
-    // options' prefix and country), remembered while the options stay the same.
-    // S_OK with the text, S_FALSE when it cannot be cleaned, or the failure.
+    // A search text cleaned as a finder cleans it (without a contact, in lower case, for
+    // the part search; or with the options' prefix and country), remembered while the
+    // options stay the same. S_OK with the text, S_FALSE when it cannot be cleaned, or the
+    // failure; the text stays valid until the next call.
     HRESULT cleaned_search_text(ITEC* tec, BSTR text, const CleaningOptions& options, bool with_prefix,
-                                std::wstring& out);
+                                const std::wstring*& out);
+
+    // The key of a name for FindByName, and the ANSI name search of a text, prepared once
+    // and remembered.
+    const std::string& name_key(BSTR text);
+    const addressbook::NameSearch& name_search(BSTR text);
 
     // The first contact in list order among the one the index found and the scanned ones
     // that pass the test.
@@ -117,9 +129,15 @@ private:
 
     addressbook::ContactIndex index_;
     std::vector<Member> members_;  // by ContactId
+    // The members by identity; made at its first use when a subset was filled without it.
+    std::unordered_map<IUnknown*, addressbook::ContactId>& identities();
     std::unordered_map<IUnknown*, addressbook::ContactId> by_identity_;
+    bool identities_made_ = true;
     std::vector<addressbook::ContactId> fields_dirty_;
     std::vector<addressbook::ContactId> numbers_dirty_;
+    // Every member is still unread and not yet in the lists above (a subset, filled
+    // without asking its contacts): the lists are made at the first look-up.
+    bool all_unread_ = false;
     std::vector<addressbook::ContactId> scanned_;  // the members tested one by one
     std::optional<CleaningOptions> cleaned_with_;
     std::optional<CleaningOptions> options_seen_;
@@ -130,8 +148,10 @@ private:
         HRESULT result;
         std::wstring text;
     };
-    std::unordered_map<std::wstring, CleanedText> cleaned_parts_;
-    std::unordered_map<std::wstring, CleanedText> cleaned_numbers_;
+    addressbook::TextMemo<CleanedText> cleaned_parts_;
+    addressbook::TextMemo<CleanedText> cleaned_numbers_;
+    addressbook::TextMemo<std::string> name_keys_;
+    addressbook::TextMemo<addressbook::NameSearch> name_searches_;
     // The contact being read: its own notices while it is read are not changes.
     IUnknown* reading_ = nullptr;
     bool watching_ = false;

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "emailcomponent/addressbook/contact_keys.h"
+#include "emailcomponent/addressbook/name_search.h"
+#include "emailcomponent/addressbook/posting_table.h"
 
 namespace tec::addressbook {
-
-using ContactId = std::uint32_t;
 
 class ContactIndex {
 public:
@@ -40,7 +40,8 @@ public:
 
     // The position of the contact's first entry in list order (comparable, not an index).
     std::uint64_t first_sequence(ContactId id) const { return slots_[id].sequences.front(); }
-    const std::vector<std::uint64_t>& sequences(ContactId id) const { return slots_[id].sequences; }
+    // How many entries the contact has.
+    size_t entry_count(ContactId id) const { return slots_[id].sequences.size(); }
 
     void set_keys(ContactId id, ContactKeys keys);
     // The contact is no longer looked up by keys (its owner tests it itself).
@@ -58,26 +59,48 @@ public:
     std::optional<ContactId> find_by_id(const std::wstring& key) const;
     std::optional<ContactId> find_by_name(const std::string& key) const;
     // The first contact whose prepared full name matches (names_match_prefix, stored name
-    // first), the search given as its words.
-    std::optional<ContactId> find_by_name_prefix(const std::vector<std::wstring>& words) const;
+    // first). Candidates come from the words and word beginnings of the names (see
+    // name_candidates); a search word that is only an ellipsis stands for every word, and
+    // is answered by a scan.
+    std::optional<ContactId> find_by_name_prefix(const NameSearch& search) const;
     // Every entry whose contact has a number holding the part, once for each such number,
-    // in list order.
+    // in list order; valid until the next call.
     // `also` are further matches found by the owner: a contact and its number of matches.
-    std::vector<ContactId> find_by_number_part(const std::wstring& part,
-                                               const std::vector<std::pair<ContactId, size_t>>& also = {}) const;
+    const std::vector<ContactId>& find_by_number_part(const std::wstring& part,
+                                                      const std::vector<std::pair<ContactId, size_t>>& also = {}) const;
     std::optional<ContactId> find_by_number(const std::wstring& number) const;
 
 private:
+    // The sequences of a contact's entries, ascending; the first is kept in place, as most
+    // contacts stand in a list once.
+    class Sequences {
+    public:
+        size_t size() const { return has_first_ ? 1 + later_.size() : 0; }
+        std::uint64_t front() const { return first_; }
+        void push_back(std::uint64_t sequence);
+        void erase(std::uint64_t sequence);
+        template <class F>
+        void for_each(F f) const {
+            if (!has_first_) return;
+            f(first_);
+            for (std::uint64_t s : later_) f(s);
+        }
+
+    private:
+        bool has_first_ = false;
+        std::uint64_t first_ = 0;
+        std::vector<std::uint64_t> later_;
+    };
     struct Slot {
         bool used = false;
-        std::vector<std::uint64_t> sequences;  // of the contact's entries, ascending
+        Sequences sequences;  // of the contact's entries
         bool has_keys = false;
         ContactKeys keys;
         bool has_phone_keys = false;
         PhoneKeys phones;
-        // Bumped whenever the phone keys go, so postings of older keys read as stale.
-        std::uint32_t phone_generation = 0;
-        size_t postings = 0;
+        // Of each word of a name without "...": its word_key, then the beginning_key of
+        // its first 1, 2, ... characters. Empty for other names.
+        std::vector<std::vector<std::uint64_t>> name_hashes;
     };
     struct Entry {
         std::uint64_t sequence;
@@ -85,10 +108,6 @@ private:
     };
     template <class Key>
     using Table = std::unordered_map<Key, std::vector<ContactId>>;
-    struct Posting {
-        ContactId id;
-        std::uint32_t generation;
-    };
 
     template <class Key>
     std::optional<ContactId> first_of(const Table<Key>& table, const Key& key) const;
@@ -100,7 +119,13 @@ private:
     void unlist_phone_keys(ContactId id);
     void free_slot(ContactId id);
     void add_part_postings(ContactId id);
-    void rebuild_part_postings();
+    void add_name_postings(ContactId id);
+    void unlist_name(ContactId id);
+    // Every contact that may match the search (not one that stands for every word),
+    // unordered and possibly repeated.
+    std::vector<ContactId> name_candidates(const NameSearch& search) const;
+    // names_match_prefix of the contact's name and the search, through its name hashes.
+    bool name_matches(const Slot& slot, const NameSearch& search) const;
     size_t count_parts(ContactId id, const std::wstring& part) const;
 
     std::vector<Entry> entries_;
@@ -113,12 +138,20 @@ private:
     Table<std::wstring> ids_;
     Table<std::string> names_;
     Table<std::wstring> numbers_;
-    // Parts of cleaned numbers, by every run of kGram characters; entries of an older
-    // generation of a contact's numbers are stale and skipped, and swept out when they
-    // outnumber the live ones.
-    std::unordered_map<std::uint64_t, std::vector<Posting>> part_postings_;
-    size_t live_postings_ = 0;
-    size_t stale_postings_ = 0;
+    // Parts of cleaned numbers, by every run of kGram characters.
+    PostingTable part_postings_;
+    // The words of the names (for the ANSI name search): each word by its locale key, and
+    // each beginning of a word by its length and locale key. `name_repeats_` lists a
+    // contact under a key that two of its words give (a search word may match both).
+    PostingTable name_postings_;
+    PostingTable name_repeats_;
+    // Names the tables do not hold: with a word holding "..." (it matches by its own
+    // beginning), and names without words.
+    std::vector<ContactId> dotted_names_;
+    std::vector<ContactId> wordless_names_;
+    // The part search's result and its working list, kept for the next search.
+    mutable std::vector<std::pair<std::uint64_t, ContactId>> hits_;
+    mutable std::vector<ContactId> found_;
 };
 
 }  // namespace tec::addressbook

@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::wstring_view kEllipsis = L"...";
 
-std::wstring without_ellipses(std::wstring word) {
-    for (size_t at = word.find(kEllipsis); at != std::wstring::npos; at = word.find(kEllipsis, at))
-        word.erase(at, kEllipsis.size());
-    return word;
-}
-
 // Whether `word` begins with `prefix` under the locale comparison.
 bool begins_with(std::wstring_view word, std::wstring_view prefix) {
     if (prefix.empty()) return true;
@@ -24,6 +18,14 @@ bool begins_with(std::wstring_view word, std::wstring_view prefix) {
 }
 
 }  // namespace
+
+bool has_ellipsis(std::wstring_view word) { return word.find(kEllipsis) != std::wstring_view::npos; }
+
+std::wstring without_ellipses(std::wstring word) {
+    for (size_t at = word.find(kEllipsis); at != std::wstring::npos; at = word.find(kEllipsis, at))
+        word.erase(at, kEllipsis.size());
+    return word;
+}
 
 std::vector<std::wstring> split_name_words(std::wstring_view text) {
     std::vector<std::wstring> words;
@@ -64,10 +66,10 @@ bool name_words_match_prefix(const std::vector<std::wstring>& wa, const std::vec
     for (const std::wstring& x : wa) {
         for (const std::wstring& y : wb) {
             bool match;
-            if (x.find(kEllipsis) != std::wstring::npos) {
+            if (has_ellipsis(x)) {
                 dotted = true;
                 match = begins_with(y, without_ellipses(x));
-            } else if (y.find(kEllipsis) != std::wstring::npos) {
+            } else if (has_ellipsis(y)) {
                 dotted = true;
                 match = begins_with(x, without_ellipses(y));
             } else {
@@ -76,7 +78,13 @@ bool name_words_match_prefix(const std::vector<std::wstring>& wa, const std::vec
             if (match) ++count;
         }
     }
-    return (count == wa.size() || dotted) && count == wb.size();
+    return prefix_match_holds(count, wa.size(), wb.size(), dotted);
+}
+
+bool prefix_match_holds(size_t pairs, size_t a_words, size_t b_words, bool dotted) {
+    // A dotted word counts only where pairs were compared, so not when either is empty.
+    dotted = dotted && a_words > 0 && b_words > 0;
+    return (pairs == a_words || dotted) && pairs == b_words;
 }
 
 std::string names_equal_key(std::wstring_view text) {

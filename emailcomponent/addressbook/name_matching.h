@@ -22,6 +22,14 @@ bool names_equal(std::wstring_view a, std::wstring_view b);
 bool names_match_prefix(std::wstring_view a, std::wstring_view b);
 // The same test on names already split into words (both texts known not to be empty).
 bool name_words_match_prefix(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b);
+// Its rule once the matching pairs are counted: `pairs` of the pairs of a's `a_words`
+// and b's `b_words` words match; `dotted` when a word of either holds "...".
+bool prefix_match_holds(size_t pairs, size_t a_words, size_t b_words, bool dotted);
+
+// Whether a word holds "...", and the word with every "..." taken out (what a dotted word
+// must begin, in name_words_match_prefix).
+bool has_ellipsis(std::wstring_view word);
+std::wstring without_ellipses(std::wstring word);
 
 // A key of a name for names_equal: two non-empty names give the same key exactly when
 // names_equal holds for them.

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "TolvoEmailComponent.h"
 #include "kit/com/bstr.h"
@@ -172,6 +173,29 @@ void BM_FindByNameANSI(benchmark::State& state) {
         return found(book->FindByNameANSI(text.get(), c.put()), c);
     });
 }
+// Texts never searched before (more than a collection remembers), each prepared afresh.
+void BM_FindByNameANSINewText(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    IABContactsCollection* book = book_of(count);
+    if (!book) {
+        state.SkipWithError("no book");
+        return;
+    }
+    std::vector<Bstr> texts;
+    for (int i = 0; i < 4096; ++i) {
+        const std::wstring n = index_text(i % count);
+        texts.emplace_back(L"first" + n + L" la..." + std::wstring(static_cast<size_t>(i / count), L' '));
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        ComPtr<IABContact> c;
+        if (!found(book->FindByNameANSI(texts[next].get(), c.put()), c)) {
+            state.SkipWithError("not found");
+            break;
+        }
+        next = (next + 1) % texts.size();
+    }
+}
 void BM_FindByPhoneNumber(benchmark::State& state) {
     run_finder(state, [](IABContactsCollection* book, const std::wstring& n) {
         Bstr text(L"+49 30 " + n);
@@ -193,6 +217,7 @@ FINDER(BM_FindByTolvoName);
 FINDER(BM_FindByID);
 FINDER(BM_FindByName);
 FINDER(BM_FindByNameANSI);
+FINDER(BM_FindByNameANSINewText);
 FINDER(BM_FindByPhoneNumber);
 FINDER(BM_FindFirstByPhoneNumber);
 

@@ -124,6 +124,23 @@ TEST_F(CollectionTest, ANumberTwiceInAContactAndAContactTwiceInTheList) {
     contacts->Add(a.get());
     EXPECT_EQ((Names{L"A", L"A", L"A", L"A"}), names_by_number(L"30123456"));
     EXPECT_EQ((Names{L"A", L"A", L"B", L"A", L"A"}), names_by_number(L"123456"));
+
+    // The result is a collection of its own: the same contacts, its own finders and index.
+    ComPtr<IABContactsCollection> found;
+    ASSERT_HR(S_OK, contacts->FindByPhoneNumber(Bstr(L"123456").get(), found.put()));
+    ComPtr<IABContact> first;
+    ASSERT_HR(S_OK, found->get_Item(1, first.put()));
+    EXPECT_TRUE(first.get() == a.get());
+    ComPtr<IABContact> c;
+    EXPECT_HR(S_OK, found->FindByName(Bstr(L"b").get(), c.put()));
+    EXPECT_EQ(L"B", name_of(c.get()));
+    a->put_FullName(Bstr(L"C").get());
+    EXPECT_HR(S_OK, found->FindByNameANSI(Bstr(L"c").get(), c.put()));
+    EXPECT_TRUE(c.get() == a.get());
+    EXPECT_HR(S_OK, found->DeleteByContact(a.get()));
+    EXPECT_EQ(1, count(found.get()));
+    EXPECT_HR(S_FALSE, found->DeleteByContact(a.get()));
+    EXPECT_EQ(3, count(contacts.get()));  // the book keeps its entries
 }
 
 TEST_F(CollectionTest, FindersFollowEditsOfContactsInTheList) {
