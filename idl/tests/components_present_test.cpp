@@ -13,6 +13,7 @@
 #include "dlgs-actions-lib.h"
 #include "dlgs-emailsettings-lib.h"
 #include "idl/tests/doubles/answers.h"
+#include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/fake_contacts.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/bstr.h"
@@ -88,6 +89,8 @@ TEST_F(ComponentsPresent, ActionsDialogDoubleRecordsTheSetUpAndTheDialogOpened) 
 }
 
 TEST_F(ComponentsPresent, SettingsDialogDoubleRecordsDisplayOptions) {
+    test_doubles::SettingsDialogDouble in_place;
+    ASSERT_HR(S_OK, in_place.status());
     ComPtr<IDlgOptions2> dialog;
     ASSERT_HR(S_OK, kit::com::create_instance(L"T4OLDlgSettings.DlgOptionsEMail", dialog, CLSCTX_ALL));
     ComPtr<IDispatch> translator;
@@ -147,6 +150,8 @@ TEST_F(ComponentsPresent, ActionsDialogDoubleAnswersAsTheTestSays) {
 }
 
 TEST_F(ComponentsPresent, SettingsDialogDoubleFailsAsTheTestSays) {
+    test_doubles::SettingsDialogDouble in_place;
+    ASSERT_HR(S_OK, in_place.status());
     ComPtr<IDlgOptions2> dialog;
     ASSERT_HR(S_OK, kit::com::create_instance(L"T4OLDlgSettings.DlgOptionsEMail", dialog, CLSCTX_ALL));
     for (const HRESULT error : {HRESULT(0x80040003), HRESULT(0x80040004)}) {

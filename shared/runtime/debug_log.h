@@ -33,6 +33,8 @@ public:
     // written loses the line silently.
     void write(const std::wstring& text);
     std::wstring path() const { return module_folder() + kDebugLogName; }
+    // The name the next lines begin with (a dialog is given it anew at every display).
+    void set_trade_mark(std::wstring trade_mark) { trade_mark_ = std::move(trade_mark); }
 
 private:
     std::wstring trade_mark_;

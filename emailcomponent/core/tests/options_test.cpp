@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "TolvoLanguageTranslation.h"
 #include "emailcomponent/core/tests/tec_fixture.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/bstr.h"
 #include "kit/testing/hresult.h"
+#include "kit/testing/window_answer.h"
 #include "kit/win/registry.h"
 
 using kit::com::Bstr;
@@ -215,12 +217,17 @@ TEST_F(OptionsTest, DisplayOptionsOpensTheSettingsDialog) {
     test_doubles::clear_recorded_calls();
     ASSERT_HR(S_OK, options->put_TradeMarkName(Bstr(L"Tolvo Toolbar for Outlook").get()));
     ASSERT_HR(S_OK, options->put_LastUserHandle(Bstr(L"bob").get()));
-    ComPtr<IDispatch> translator;
+    ComPtr<ITolvoLangTranslator> translator;
     ASSERT_HR(S_OK, kit::com::create_instance(L"TolvoLanguageTranslation.CSVTableTranslator", translator));
-    EXPECT_HR(S_OK, options->DisplayOptions(translator.get()));
-    const auto calls = test_doubles::recorded_calls(L"DlgOptionsEMail");
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), L"DisplayOptions(\"Tolvo Toolbar for Outlook\", \"" + host + L"\", \"bob\", object, translator)");
+    ASSERT_HR(S_OK, translator->Load(Bstr(L"en").get(), Bstr(L"").get()));
+    // The settings window, titled with the trade-mark name, is answered with its OK; it
+    // then has written the options into the host's key.
+    kit::testing::WindowAnswer ok(L"Tolvo Toolbar for Outlook", L"OK");
+    EXPECT_HR(S_OK, options->DisplayOptions(ComPtr<IDispatch>(translator.get()).get()));
+    EXPECT_EQ(ok.presses(), 1);
+    Bstr quick;
+    EXPECT_HR(S_OK, options->get_ButtonsQuickLaunch(quick.put()));
+    EXPECT_EQ(quick.str(), L"4_6_7_14_");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/bstr.h"
 #include "kit/testing/hresult.h"
+#include "kit/testing/dialog_watch.h"
+#include "kit/testing/window_answer.h"
 #include "kit/win/registry.h"
 #include "sim/client/testing/client_process.h"
 
@@ -71,6 +73,10 @@ TEST(TecSession, OutlookSessionWithTheSimulatedClient) {
     EXPECT_HR(S_OK, tec->get_IsComponentsMissing(&missing));
     EXPECT_EQ(missing, VARIANT_FALSE);
 
+    // The first run opens the settings window; the user closes it with Cancel. No Outlook
+    // runs beside this test, which the window's Outlook settings tell in a box first.
+    kit::testing::DialogWatch boxes([](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); });
+    kit::testing::WindowAnswer cancel(L"Tolvo Toolbar for Outlook", L"Cancel");
     ASSERT_HR(S_OK, tec->Connect());
     ASSERT_TRUE(PumpUntil([&] { return events.Count(7) > 0; })) << "no ConnectionStatus event";
     const auto* status = events.Last(7);
@@ -83,11 +89,8 @@ TEST(TecSession, OutlookSessionWithTheSimulatedClient) {
     EXPECT_EQ(attached, VARIANT_TRUE);
     EXPECT_EQ(Text(S_OK, [&](BSTR* t) { return tec->get_TolvoName(t); }), L"tolvo:tolvo.user");
 
-    // The first run opened the settings dialog with the translator, then asked for an update.
-    // Connect does not wait for the attachment, so the dialog got no user handle yet.
-    const auto dialog = test_doubles::recorded_calls(L"DlgOptionsEMail");
-    ASSERT_FALSE(dialog.empty());
-    EXPECT_EQ(dialog.back(), L"DisplayOptions(\"Tolvo Toolbar for Outlook\", \"Outlook\", \"\", object, translator)");
+    // The first run opened the settings window (answered above), then asked for an update.
+    EXPECT_EQ(cancel.presses(), 1);
     EXPECT_EQ(events.Count(3), 1u);
 
     // Options: the client's version stored by Connect; a flag and texts written through

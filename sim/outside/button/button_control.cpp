@@ -1,5 +1,6 @@
 #include "sim/outside/button/button_control.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -104,6 +105,26 @@ bool CButtonPlus::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRE
             return true;
         case WM_GETDLGCODE:
             result = DLGC_BUTTON;
+            return true;
+        // What a test (or an accessibility tool) reads and presses through the window.
+        case WM_GETTEXTLENGTH:
+            result = static_cast<LRESULT>(state_.caption.size());
+            return true;
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<wchar_t*>(lparam);
+            const size_t room = static_cast<size_t>(wparam);
+            if (!buffer || room == 0) {
+                result = 0;
+                return true;
+            }
+            const size_t count = std::min(room - 1, state_.caption.size());
+            state_.caption.copy(buffer, count);
+            buffer[count] = L'\0';
+            result = static_cast<LRESULT>(count);
+            return true;
+        }
+        case BM_CLICK:
+            if (state_.enabled) clicked();
             return true;
     }
     return false;

@@ -287,6 +287,23 @@ TEST_F(Hosted, LivesInTheContainersWindowAndClicksOnlyWhenEnabled) {
     EXPECT_EQ(1, site_->deactivations);
 }
 
+TEST_F(Hosted, ItsWindowGivesItsCaptionAndTakesAClickAsAButtonDoes) {
+    ASSERT_HR(S_OK, button_->put_Caption(Bstr(L"          Calling").get()));
+    EXPECT_EQ(17, SendMessageW(window_, WM_GETTEXTLENGTH, 0, 0));
+    wchar_t text[64] = {};
+    EXPECT_EQ(17, SendMessageW(window_, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text)));
+    EXPECT_STREQ(L"          Calling", text);
+    wchar_t short_buffer[4] = {};
+    EXPECT_EQ(3, SendMessageW(window_, WM_GETTEXT, 4, reinterpret_cast<LPARAM>(short_buffer)));
+    EXPECT_STREQ(L"   ", short_buffer);
+
+    EventConnection events(button_.get());
+    SendMessageW(window_, BM_CLICK, 0, 0);
+    ASSERT_HR(S_OK, button_->put_Enabled(VARIANT_FALSE));
+    SendMessageW(window_, BM_CLICK, 0, 0);
+    EXPECT_EQ(std::vector<std::wstring>({L"-600"}), events.events());
+}
+
 TEST_F(Hosted, ClickWithEntriesShowsTheMenuAndReportsTheEntryPicked) {
     ASSERT_HR(S_OK, button_->AddMenuItem(Bstr(L"k1").get(), Bstr(L"Mobile").get(), Bstr(L"+4917100").get()));
     ASSERT_HR(S_OK, button_->AddMenuItem(Bstr(L"k2").get(), Bstr(L"Office").get(), Bstr(L"+4930100").get()));

@@ -1,0 +1,35 @@
+#include <cwchar>
+
+#include "dlgsettings/blank_page.h"
+#include "dlgsettings/settings_page.h"
+
+namespace dlgsettings {
+namespace {
+
+struct PageClass {
+    const wchar_t* name;
+    std::unique_ptr<SettingsPage> (*make)();
+};
+
+template <class Page>
+std::unique_ptr<SettingsPage> make_one() {
+    return std::make_unique<Page>();
+}
+
+// The pages by the class names the tabs ask for.
+const PageClass kPages[] = {
+    {L"uscCalling", &make_one<BlankPage>},      {L"uscContacts", &make_one<BlankPage>},
+    {L"uscEmail", &make_one<BlankPage>},        {L"uscSignature2", &make_one<BlankPage>},
+    {L"uscOutlookContacts", &make_one<BlankPage>}, {L"uscCalendaring", &make_one<BlankPage>},
+    {L"uscJournal", &make_one<BlankPage>},      {L"uscButtons", &make_one<BlankPage>},
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsPage> make_page(const std::wstring& name) {
+    for (const PageClass& page : kPages)
+        if (name == page.name) return page.make();
+    return nullptr;
+}
+
+}  // namespace dlgsettings

@@ -1,0 +1,213 @@
+// The settings dialog as the e-mail component opens it (IDlgOptions2 by its vtable), its
+// window answered through its real controls, and the test's options key checked value by
+// value: the argument checks and their one report, the first run, OK and Cancel, the tabs
+// per host and the selected tab's colours.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+#include "kit/com/bstr.h"
+#include "kit/testing/hresult.h"
+#include "options_key.h"
+
+namespace dlgsettings_testing {
+namespace {
+
+using kit::com::Bstr;
+using kit::com::ComPtr;
+
+const wchar_t kTradeMark[] = L"Tolvo Settings Test";
+
+class DisplayOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialog = create_dialog();
+        ASSERT_TRUE(dialog);
+        engine = engine_object();
+        ASSERT_TRUE(engine);
+        translator = english_translator();
+        ASSERT_TRUE(translator);
+    }
+
+    HRESULT display(const std::wstring& host, IDispatch* with_engine, IDispatch* with_translator,
+                    const std::wstring& trade_mark = kTradeMark) {
+        return dialog->DisplayOptions(Bstr(trade_mark).get(), Bstr(host).get(), Bstr(L"tolvo:alice").get(),
+                                      with_engine, with_translator);
+    }
+
+    ComPtr<IDlgOptions2> dialog;
+    ComPtr<IDispatch> engine;
+    ComPtr<IDispatch> translator;
+};
+
+TEST_F(DisplayOptions, AMissingArgumentGivesOneReportAndNeitherWindowNorKey) {
+    OptionsKey key(own_host(L"NoTranslator"));
+    DialogDriver driver({});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), nullptr));
+    ASSERT_EQ(driver.boxes().size(), 1u);
+    // The names are taken only after the arguments were checked: the first report has none.
+    EXPECT_EQ(driver.boxes()[0].first, L" 1.0.0.0");
+    const std::wstring expected =
+        L"ERR_NOLOAD::LNGERRINAPP\r\n" + std::wstring(70, L'-') +
+        L"\r\n\r\nERR_NOLOAD::LNGERRTHISERROR :\r\nDisplayOptions has been called\r\n\r\n"
+        L"ERR_NOLOAD::LNGERRSYSTEMERROR :\r\npLangTrans Is Nothing\r\n#0\r\n\r\n"
+        L" (TB-OUTLOOK-DLG-SETTINGS) v. 1.0.0.0\r\n"
+        L"ERR_NOLOAD::LNGSUBROUTINE : IDlgOptions2_DisplayOptions \r\nERR_NOLOAD::LNGERRLINE: 0";
+    EXPECT_EQ(driver.boxes()[0].second, expected);
+    EXPECT_FALSE(key.exists());
+
+    // The library shows one box while it stays loaded; the next failure shows none.
+    EXPECT_HR(S_OK, display(key.host(), nullptr, translator.get()));
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), engine.get()));
+    EXPECT_EQ(driver.boxes().size(), 1u);
+    EXPECT_FALSE(key.exists());
+}
+
+TEST_F(DisplayOptions, TheFirstRunWritesEveryValueAndCancelWritesNothing) {
+    OptionsKey key(own_host(L"FirstRun"));
+    StoredValues shown;
+    DialogDriver driver({wait_for_page(kTradeMark),
+                         [&] {
+                             shown = key.values();
+                             return true;
+                         },
+                         press(kTradeMark, L"Cancel")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.boxes().empty());
+    const StoredValues expected = {
+        {L"AssumeCountry", number_value(0xFFFFFFFF)},
+        {L"CreateContactForUnkownCaller", number_value(0)},
+        {L"OpenContactOnIncomingCall", number_value(0)},
+        {L"DefaultPrefix", text_value(L"1")},
+        {L"CountryName", text_value(L"US")},
+        {L"AnalyzeEmailBody", number_value(0)},
+        {L"ShowEmailToolbar", number_value(0xFFFFFFFF)},
+        {L"SubjectToTopic", number_value(0)},
+        {L"EmailBodyToChat", number_value(0)},
+        {L"TolvoSignNew", number_value(0)},
+        {L"TolvoSignReplies", number_value(0)},
+        {L"SignatureURL", text_value(L"https://download.tolvo.example/toolbar/buttons/call_green_white_153x63.png")},
+        {L"SignatureCommand", text_value(L"")},
+        {L"SignatureId", number_value(0)},
+        {L"SearchTolvoDir", number_value(0)},
+        {L"AutoAddTolvoNames", number_value(0xFFFFFFFF)},
+        {L"AutoCreateContacts", number_value(0)},
+        {L"ButtonsQuickLaunch", text_value(L"4_6_7_14_")},
+        {L"ButtonsDropDown", text_value(L"1_2_3_5_6_7_11_")},
+        {L"ButtonsType", number_value(0)},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(key.values(), expected);
+
+    // The key holds the values now: no write-back, and Cancel leaves them as they are.
+    key.set(L"AssumeCountry", number_value(0));
+    const StoredValues before = key.values();
+    DialogDriver again({wait_for_page(kTradeMark), press(kTradeMark, L"Cancel")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    EXPECT_TRUE(again.finished());
+    EXPECT_EQ(key.values(), before);
+}
+
+TEST_F(DisplayOptions, OkWritesBooleansWithAllBitsSetAndTheCloseBoxWritesNothing) {
+    OptionsKey key(own_host(L"Ok"));
+    key.set(L"OpenContactOnIncomingCall", number_value(1));
+    key.set(L"AssumeCountry", number_value(1));
+    key.set(L"SearchTolvoDir", text_value(L"True"));
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"OK")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    EXPECT_TRUE(driver.finished());
+    StoredValues stored = key.values();
+    EXPECT_EQ(stored[L"OpenContactOnIncomingCall"], number_value(0xFFFFFFFF));
+    EXPECT_EQ(stored[L"AssumeCountry"], number_value(0xFFFFFFFF));
+    EXPECT_EQ(stored[L"SearchTolvoDir"], number_value(0xFFFFFFFF));
+    EXPECT_EQ(stored[L"ButtonsQuickLaunch"], text_value(L"4_6_7_14_"));
+
+    key.set(L"AssumeCountry", number_value(1));
+    const StoredValues before = key.values();
+    DialogDriver closing({wait_for_page(kTradeMark), [&] {
+                              PostMessageW(find_window(kTradeMark), WM_CLOSE, 0, 0);
+                              return true;
+                          }});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    EXPECT_TRUE(closing.finished());
+    EXPECT_EQ(key.values(), before);
+}
+
+TEST_F(DisplayOptions, OtherHostsShowFiveTabsTheButtonsTabMovedUp) {
+    for (const std::wstring& host : {own_host(L"TestHost"), std::wstring(L"outlook") + own_host(L"")}) {
+        OptionsKey key(host);
+        std::vector<std::pair<std::wstring, long>> tabs;
+        DialogDriver driver({wait_for_page(kTradeMark),
+                             [&] {
+                                 tabs = visible_tabs(find_window(kTradeMark));
+                                 return true;
+                             },
+                             press(kTradeMark, L"Cancel")});
+        EXPECT_HR(S_OK, display(host, engine.get(), translator.get()));
+        ASSERT_EQ(tabs.size(), 5u) << host;
+        EXPECT_EQ(tabs[0].first, L"Calling");
+        EXPECT_EQ(tabs[1].first, L"Contacts");
+        EXPECT_EQ(tabs[2].first, L"E-mail");
+        EXPECT_EQ(tabs[3].first, L"Signature");
+        EXPECT_EQ(tabs[4].first, L"Customize");
+        // 555 twips apart from 130 down.
+        const long step = MulDiv(555, 96, 1440);
+        EXPECT_NEAR(tabs[4].second - tabs[3].second, step, 1);
+        EXPECT_NEAR(tabs[3].second - tabs[2].second, step, 1);
+    }
+}
+
+TEST_F(DisplayOptions, TheSelectedTabIsWhiteOnBlueAndPagesSwitchByTab) {
+    OptionsKey key(own_host(L"Colours"));
+    std::map<COLORREF, int> calling_colours, contacts_colours;
+    auto colours_of = [](HWND button) {
+        std::map<COLORREF, int> counts;
+        RECT r;
+        GetClientRect(button, &r);
+        // What the screen shows where the button stands.
+        HWND top = GetAncestor(button, GA_ROOT);
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        POINT origin{0, 0};
+        MapWindowPoints(button, nullptr, &origin, 1);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        BitBlt(dc, 0, 0, r.right, r.bottom, screen, origin.x, origin.y, SRCCOPY);
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) ++counts[GetPixel(dc, x, y)];
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return counts;
+    };
+    DialogDriver driver({wait_for_page(kTradeMark),
+                         [&] {
+                             HWND window = find_window(kTradeMark);
+                             HWND button = find_control(window, L"Calling");
+                             if (!button) return false;
+                             calling_colours = colours_of(button);
+
+                             SendMessageW(find_control(window, L"Contacts"), BM_CLICK, 0, 0);
+                             contacts_colours = colours_of(button);
+                             return true;
+                         },
+                         press(kTradeMark, L"Cancel")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    ASSERT_TRUE(driver.finished());
+    const COLORREF blue = RGB(0x31, 0x6A, 0xC5), white = RGB(255, 255, 255);
+
+    // Selected: mostly the blue background, with white caption pixels in front of it.
+    EXPECT_GT(calling_colours[blue], 1000);
+    EXPECT_GT(calling_colours[white], 10);
+    // Once another tab is chosen: white background, black caption, no blue but its picture.
+    EXPECT_GT(contacts_colours[white], 1000);
+    EXPECT_GT(contacts_colours[RGB(0, 0, 0)], 10);
+    EXPECT_LT(contacts_colours[blue], calling_colours[blue] / 4);
+}
+
+}  // namespace
+}  // namespace dlgsettings_testing
