@@ -13,6 +13,7 @@
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
 #include "demo/rules_demo.h"
+#include "demo/settings_window.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/event_sink.h"
@@ -269,7 +270,13 @@ int show_email_component() {
     VARIANT_BOOL missing = VARIANT_TRUE;
     tec->get_IsComponentsMissing(&missing);
     print(std::wstring(L"components missing: ") + (missing ? L"yes" : L"no"));
-    tec->Connect();
+    {
+        // The first run opens the settings window (no Outlook runs beside the demo, which
+        // its Outlook settings tell in a box first); the demo's user presses OK.
+        demo::SettingsWindowUser user(L"Tolvo Toolbar for Outlook", L"", L"OK");
+        tec->Connect();
+        print(std::wstring(L"first-run settings window: ") + (user.pressed() ? L"OK pressed" : L"not shown"));
+    }
     if (!pump_until([&] { return connected; }, 30000)) {
         print(L"the client did not attach");
         return 1;

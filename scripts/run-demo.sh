@@ -19,3 +19,7 @@ echo
 echo "== The simulated Outlook with an add-in's toolbar =="
 "$build/tools/wine-run" "$build/bin/outlook-sim-screenshot.exe" "Z:$build/screenshots/host-toolbar.png"
 echo "screenshot: $build/screenshots/host-toolbar.png"
+echo
+echo "== The settings dialog for Outlook and for another host =="
+"$build/tools/wine-run" "$build/bin/tolvo-settings-screenshots.exe" "Z:$build/screenshots"
+echo "screenshots: $build/screenshots/settings-outlook.png, $build/screenshots/settings-other-host.png"

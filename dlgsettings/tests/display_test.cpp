@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "dialog_driver.h"
+#include "failing_translator.h"
 #include "kit/com/bstr.h"
 #include "kit/testing/hresult.h"
 #include "options_key.h"
@@ -115,6 +119,8 @@ TEST_F(DisplayOptions, OkWritesBooleansWithAllBitsSetAndTheCloseBoxWritesNothing
     key.set(L"OpenContactOnIncomingCall", number_value(1));
     key.set(L"AssumeCountry", number_value(1));
     key.set(L"SearchTolvoDir", text_value(L"True"));
+    // Written for every host, so read for every host: not overwritten with False.
+    key.set(L"CreateContactForUnkownCaller", number_value(1));
     DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"OK")});
     EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
     EXPECT_TRUE(driver.finished());
@@ -122,6 +128,7 @@ TEST_F(DisplayOptions, OkWritesBooleansWithAllBitsSetAndTheCloseBoxWritesNothing
     EXPECT_EQ(stored[L"OpenContactOnIncomingCall"], number_value(0xFFFFFFFF));
     EXPECT_EQ(stored[L"AssumeCountry"], number_value(0xFFFFFFFF));
     EXPECT_EQ(stored[L"SearchTolvoDir"], number_value(0xFFFFFFFF));
+    EXPECT_EQ(stored[L"CreateContactForUnkownCaller"], number_value(0xFFFFFFFF));
     EXPECT_EQ(stored[L"ButtonsQuickLaunch"], text_value(L"4_6_7_14_"));
 
     key.set(L"AssumeCountry", number_value(1));
@@ -207,6 +214,73 @@ TEST_F(DisplayOptions, TheSelectedTabIsWhiteOnBlueAndPagesSwitchByTab) {
     EXPECT_GT(contacts_colours[white], 1000);
     EXPECT_GT(contacts_colours[RGB(0, 0, 0)], 10);
     EXPECT_LT(contacts_colours[blue], calling_colours[blue] / 4);
+}
+
+TEST_F(DisplayOptions, AFailingTranslatorGivesOneReportWithItsFallbackTextsAndClosesTheWindow) {
+    OptionsKey key(own_host(L"Failing"));
+    ComPtr<IDispatch> failing;
+    ASSERT_HR(S_OK, kit::com::ComObject<FailingTranslator>::create(IID_IDispatch, failing.put_void()));
+    DialogDriver driver({});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), failing.get()));
+    ASSERT_EQ(driver.boxes().size(), 1u);
+    const std::wstring& text = driver.boxes()[0].second;
+    EXPECT_EQ(text.rfind(L"ERR_UNEXP::LNGERRINAPP\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find(L"ERR_UNEXP::LNGSUBROUTINE : LNG_Translate \r\n"), std::wstring::npos) << text;
+    EXPECT_EQ(driver.boxes()[0].first, std::wstring(kTradeMark) + L" 1.0.0.0");
+    // The window the report closed is gone; the store's read was written back before it.
+    EXPECT_FALSE(find_window(kTradeMark));
+    EXPECT_LT(static_cast<FailingTranslator*>(failing.get())->translations, 100);
+}
+
+// The debug log beside the library, switched on by the client's registry value.
+class DebugLog : public DisplayOptions {
+protected:
+    void SetUp() override {
+        DisplayOptions::SetUp();
+        DeleteFileW(log_path().c_str());
+    }
+    void TearDown() override {
+        set_switch(nullptr);
+        DeleteFileW(log_path().c_str());
+    }
+    static std::wstring log_path() { return L"" TOLVO_BINARY_DIR "/bin/T4OLog.txt"; }
+    static void set_switch(const wchar_t* value) {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tolvo\\Phone", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+        if (value)
+            RegSetValueExW(key, L"Logging", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                           static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(key, L"Logging");
+        RegCloseKey(key);
+    }
+    static std::string log_text() {
+        std::ifstream file(TOLVO_BINARY_DIR "/bin/T4OLog.txt", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(DebugLog, IsWrittenBesideTheLibraryOnlyWithTheClientsSwitch) {
+    OptionsKey key(own_host(L"Log"));
+    set_switch(L"TRACELOGON7351");
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"Cancel")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    const std::string log = log_text();
+    EXPECT_NE(log.find("\tDisplayOptions has been called\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tolvo Settings Test\t"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tLoading frmSettings\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tSwitching to the control uscCalling\r\n"), std::string::npos) << log;
+}
+
+TEST_F(DebugLog, StaysAwayWithoutTheSwitch) {
+    OptionsKey key(own_host(L"NoLog"));
+    set_switch(L"tracelogoff");
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"Cancel")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(GetFileAttributesW(log_path().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

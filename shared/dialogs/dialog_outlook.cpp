@@ -163,10 +163,16 @@ void subGetAllContactFolders(ContactFolders& folders) {
         if (!fncGetMAPIUtils()) return;
         subStartOutlook(10);
         folders.Clear();
-        kit::com::ComPtr<IDispatch> lists_object;
-        check(kit::com::create_instance(L"SafeTolvoO.SAddressLists", lists_object), L"SafeTolvoO.SAddressLists");
-        LateObject lists(lists_object);
-        const long count = lists.number(L"Count");
+        // Address lists that cannot be read (no store session to reach) count as none, so
+        // the default contacts folder is still listed.
+        LateObject lists;
+        long count = 0;
+        ignoring_errors([&] {
+            kit::com::ComPtr<IDispatch> lists_object;
+            check(kit::com::create_instance(L"SafeTolvoO.SAddressLists", lists_object), L"SafeTolvoO.SAddressLists");
+            lists = LateObject(lists_object);
+            count = lists.number(L"Count");
+        });
         // The lists count from 1 here; index 0 is tried first, as other libraries count from it.
         for (long i = 0; i <= count; ++i) {
             LateObject list;

@@ -1,0 +1,175 @@
+// The settings dialog for the Outlook host, beside a simulated Outlook of this process
+// (found as the running "Outlook.Application"): the tabs per Outlook version, the Outlook
+// values and folder references written on OK, and stored data the store must read soundly.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dialog_driver.h"
+#include "kit/com/bstr.h"
+#include "kit/testing/hresult.h"
+#include "options_key.h"
+#include "shared/outlook/outlook_code.h"
+#include "shared/runtime/late_object.h"
+#include "sim/outlook/model/application.h"
+#include "sim/outlook/model/default_fixture.h"
+#include "sim/outlook/model/running_application.h"
+
+namespace dlgsettings_testing {
+namespace {
+
+using kit::com::Bstr;
+using kit::com::ComPtr;
+using kit::com::Variant;
+using shared::LateObject;
+
+const wchar_t kTradeMark[] = L"Tolvo for Outlook";
+
+class OutlookHost : public ::testing::TestWithParam<const wchar_t*> {
+protected:
+    void SetUp() override {
+        sim::outlook::HostSettings settings;
+        settings.version = GetParam();
+        app = sim::outlook::CApplication::create(settings);
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(sim::outlook::load_default_fixture(app->store()));
+        running = std::make_unique<sim::outlook::RunningApplication>(*app);
+        ASSERT_TRUE(running->registered());
+        session = LateObject(app->dispatch()).call_object(L"GetNamespace", {Variant(L"MAPI")});
+        dialog = create_dialog();
+        engine = engine_object();
+        translator = english_translator();
+        ASSERT_TRUE(dialog && engine && translator);
+    }
+    void TearDown() override {
+        dialog.reset();
+        running.reset();
+        app->shutdown();
+    }
+
+    // Opens the dialog for "Outlook" and presses `button` once the first page shows.
+    std::vector<std::pair<std::wstring, long>> open_and_press(const wchar_t* button) {
+        std::vector<std::pair<std::wstring, long>> tabs;
+        DialogDriver driver({wait_for_page(kTradeMark),
+                             [&] {
+                                 tabs = visible_tabs(find_window(kTradeMark));
+                                 return true;
+                             },
+                             press(kTradeMark, button)});
+        EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                               engine.get(), translator.get()));
+        EXPECT_TRUE(driver.finished());
+        for (const auto& box : driver.boxes()) ADD_FAILURE() << testing::PrintToString(box.second);
+        return tabs;
+    }
+    std::wstring folder_path(long number) {
+        return modOutlookCode::fncGetFullFolderPath(session.call_object(L"GetDefaultFolder", {Variant(number)}),
+                                                    session);
+    }
+
+    kit::com::ComPtr<sim::outlook::CApplication> app;
+    std::unique_ptr<sim::outlook::RunningApplication> running;
+    LateObject session;
+    ComPtr<IDlgOptions2> dialog;
+    ComPtr<IDispatch> engine;
+    ComPtr<IDispatch> translator;
+};
+
+TEST_P(OutlookHost, ShowsEveryTabOfItsVersion) {
+    OptionsKey key(L"Outlook");
+    const auto tabs = open_and_press(L"Cancel");
+    std::vector<std::wstring> names;
+    for (const auto& tab : tabs) names.push_back(tab.first);
+    if (std::wstring(GetParam()).rfind(L"9.", 0) == 0) {
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Calling", L"Contacts", L"E-mail", L"Folders", L"Calendar",
+                                                    L"Journaling", L"Customize"}));
+    } else {
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Calling", L"Contacts", L"E-mail", L"Signature", L"Folders",
+                                                    L"Calendar", L"Journaling", L"Customize"}));
+    }
+    // 555 twips apart from 130 down, whatever is hidden.
+    for (size_t i = 1; i < tabs.size(); ++i) EXPECT_NEAR(tabs[i].second - tabs[i - 1].second, MulDiv(555, 96, 1440), 1);
+}
+
+TEST_P(OutlookHost, OkWritesTheOutlookValuesTheJournalAndTheContactFolders) {
+    OptionsKey key(L"Outlook");
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    open_and_press(L"OK");
+    StoredValues stored = key.values();
+    EXPECT_EQ(stored[L"intMeetingTolvoStatus"], number_value(1));
+    EXPECT_EQ(stored[L"SetTolvoStatus"], number_value(0));
+    EXPECT_EQ(stored[L"CreateJournalItems"], number_value(0));
+    LateObject journal = session.call_object(L"GetDefaultFolder", {Variant(11L)});
+    EXPECT_EQ(stored[L"JournalOutlookFolderEntryID"], text_value(journal.text(L"EntryID")));
+    EXPECT_EQ(stored[L"JournalOutlookFolderPath"], text_value(folder_path(11)));
+    ASSERT_EQ(stored[L"ContactFoldersCount"].type, static_cast<DWORD>(REG_DWORD));
+    ASSERT_GE(stored[L"ContactFoldersCount"].number, 1u);
+    bool contacts_listed = false;
+    for (DWORD n = 1; n <= stored[L"ContactFoldersCount"].number; ++n)
+        contacts_listed |= stored[L"ContactFolder" + std::to_wstring(n) + L"OutlookFolderPath"].text == folder_path(10);
+    EXPECT_TRUE(contacts_listed) << folder_path(10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OutlookHost, ::testing::Values(L"9.0.0.2711", L"11.0.0.8312", L"12.0.0.6423"),
+                         [](const auto& info) { return "Outlook" + std::to_string(_wtoi(info.param)); });
+
+class StoredData : public OutlookHost {};
+
+TEST_P(StoredData, OkWritesBackWhatWasReadEachValueOnItsOwn) {
+    OptionsKey key(L"Outlook");
+    const std::wstring long_text(5000, L'x');
+    key.set(L"OpenContactOnIncomingCall", number_value(0xFFFFFFFF));
+    key.set_binary(L"ShowCalendar", {1, 0, 0, 0});
+    key.set(L"intMeetingTolvoStatus", number_value(70000));
+    key.set(L"SetTolvoStatus", text_value(L"yes"));
+    key.set(L"SignatureId", number_value(70000));
+    key.set(L"SignatureURL", text_value(long_text));
+    key.set(L"SignatureCommand", number_value(42));
+    key.set(L"ButtonsQuickLaunch", text_value(L"_"));
+    key.set(L"ButtonsDropDown", text_value(L"4_6_7"));
+    key.set(L"CountryName", text_value(L"DE"));
+    key.set(L"DefaultPrefix", text_value(L"49"));
+    // Two references to one folder, its path in other letter case, and a third folder.
+    const std::wstring contacts = folder_path(10);
+    std::wstring shouted = contacts;
+    for (wchar_t& c : shouted) c = static_cast<wchar_t>(towupper(c));
+    key.set(L"ContactFoldersCount", number_value(3));
+    key.set(L"ContactFolder1OutlookFolderPath", text_value(contacts));
+    key.set(L"ContactFolder2OutlookFolderPath", text_value(shouted));
+    key.set(L"ContactFolder3OutlookFolderPath", text_value(L"\\\\Archive\\Contacts"));
+    open_and_press(L"OK");
+
+    StoredValues stored = key.values();
+    EXPECT_EQ(stored[L"OpenContactOnIncomingCall"], number_value(0xFFFFFFFF));
+    EXPECT_EQ(stored[L"ShowCalendar"], number_value(0));
+    EXPECT_EQ(stored[L"intMeetingTolvoStatus"], number_value(1));
+    EXPECT_EQ(stored[L"SetTolvoStatus"], number_value(0));
+    EXPECT_EQ(stored[L"SignatureId"], number_value(0));
+    EXPECT_EQ(stored[L"SignatureURL"], text_value(long_text));
+    EXPECT_EQ(stored[L"SignatureCommand"], text_value(L"42"));
+    EXPECT_EQ(stored[L"ButtonsQuickLaunch"], text_value(L"_"));
+    EXPECT_EQ(stored[L"ButtonsDropDown"], text_value(L"4_6__"));
+    EXPECT_EQ(stored[L"CountryName"], text_value(L"DE"));
+    EXPECT_EQ(stored[L"DefaultPrefix"], text_value(L"49"));
+    EXPECT_EQ(stored[L"ContactFoldersCount"], number_value(2));
+    EXPECT_EQ(stored[L"ContactFolder1OutlookFolderPath"], text_value(contacts));
+    EXPECT_EQ(stored[L"ContactFolder2OutlookFolderPath"], text_value(L"\\\\Archive\\Contacts"));
+}
+
+TEST_P(StoredData, ACountBeyondTheStoredFoldersReadsWhatIsThere) {
+    OptionsKey key(L"Outlook");
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    key.set(L"ContactFoldersCount", number_value(100000));
+    open_and_press(L"OK");
+    StoredValues stored = key.values();
+    EXPECT_EQ(stored[L"ContactFoldersCount"], number_value(0));
+    EXPECT_EQ(stored.count(L"ContactFolder1OutlookFolderPath"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Version11, StoredData, ::testing::Values(L"11.0.0.8312"),
+                         [](const auto&) { return std::string("Outlook11"); });
+
+}  // namespace
+}  // namespace dlgsettings_testing

@@ -1,0 +1,127 @@
+// The dialogs' check box, option and heading controls in a real window: the Click events
+// each change raises, the caption area that flips a check box but not an option, the
+// white background and the heading's caption.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "kit/controls/container_window.h"
+#include "shared/dialogs/caption_controls.h"
+
+namespace {
+
+using shared::dialogs::zuscCheckbox;
+using shared::dialogs::zuscHeading;
+using shared::dialogs::zuscOption;
+
+void pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// A press at the middle of `area` goes where the system sends it: to the innermost
+// enabled, visible child window there (a disabled one passes it to its parent).
+void press_in(HWND area) {
+    RECT r;
+    GetWindowRect(area, &r);
+    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND target = GetAncestor(area, GA_ROOT);
+    for (;;) {
+        POINT local = at;
+        ScreenToClient(target, &local);
+        HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE);
+        if (!child || child == target) break;
+        target = child;
+    }
+    POINT local = at;
+    ScreenToClient(target, &local);
+    SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+    pump();
+}
+
+void key(HWND window) {
+    SendMessageW(window, WM_KEYDOWN, 'A', 1);
+    SendMessageW(window, WM_KEYUP, 'A', 0xC0000001);
+    pump();
+}
+
+class CaptionControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(form.create(nullptr, RECT{100, 100, 600, 400}, WS_POPUP | WS_VISIBLE));
+    }
+    kit::controls::ContainerWindow form;
+    int clicks = 0;
+};
+
+TEST_F(CaptionControls, ACheckBoxRaisesClickForEveryChangeAndOnceMoreForAFlip) {
+    zuscCheckbox box;
+    ASSERT_TRUE(box.create(form.handle(), 120, 120, 6000, 400));
+    box.Click = [&] { ++clicks; };
+    box.put_Value(true);  // unchecked: the change and the write
+    EXPECT_EQ(clicks, 2);
+    box.put_Value(true);  // checked already: the write alone
+    EXPECT_EQ(clicks, 3);
+    EXPECT_TRUE(box.Value());
+
+    clicks = 0;
+    press_in(box.caption_area());  // a press on the caption flips it: two clicks
+    EXPECT_FALSE(box.Value());
+    EXPECT_EQ(clicks, 2);
+    key(box.check_window());
+    EXPECT_TRUE(box.Value());
+    EXPECT_EQ(clicks, 4);
+    SendMessageW(box.check_window(), BM_CLICK, 0, 0);  // the small box itself: the change
+    pump();
+    EXPECT_FALSE(box.Value());
+    EXPECT_EQ(clicks, 5);
+
+    box.put_Caption(L"Open the contact");
+    EXPECT_EQ(box.Caption(), L"Open the contact");
+    box.put_Enabled(false);
+    EXPECT_FALSE(box.Enabled());
+    EXPECT_FALSE(box.WhiteBG());
+    box.put_WhiteBG(true);
+    EXPECT_TRUE(box.WhiteBG());
+    box.put_WhiteBG(false);
+    EXPECT_TRUE(box.WhiteBG());
+}
+
+TEST_F(CaptionControls, AnOptionRaisesClickWhenSelectedAndIgnoresItsCaption) {
+    zuscOption option;
+    ASSERT_TRUE(option.create(form.handle(), 120, 700, 6000, 465));
+    option.Click = [&] { ++clicks; };
+    option.put_Value(false);
+    EXPECT_EQ(clicks, 0);
+    option.put_Value(true);  // becoming selected, and the write
+    EXPECT_EQ(clicks, 2);
+    option.put_Value(true);
+    EXPECT_EQ(clicks, 3);
+
+    clicks = 0;
+    press_in(option.caption_area());
+    EXPECT_TRUE(option.Value());
+    EXPECT_EQ(clicks, 0);
+    key(option.option_window());  // selected: unselected, one click
+    EXPECT_FALSE(option.Value());
+    EXPECT_EQ(clicks, 1);
+    key(option.option_window());  // unselected: selected, two clicks
+    EXPECT_TRUE(option.Value());
+    EXPECT_EQ(clicks, 3);
+    option.put_Caption(L"Away");
+    EXPECT_EQ(option.Caption(), L"Away");
+}
+
+TEST_F(CaptionControls, AHeadingKeepsItsCaptionAsWritten) {
+    zuscHeading heading;
+    ASSERT_TRUE(heading.create(form.handle(), 120, 1500, 5775, 420));
+    EXPECT_EQ(heading.Caption(), L"");
+    heading.put_Caption(L"  Calendar & status  ");
+    EXPECT_EQ(heading.Caption(), L"  Calendar & status  ");
+}
+
+}  // namespace
