@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "dialog_driver.h"
@@ -281,6 +282,104 @@ TEST_F(DebugLog, StaysAwayWithoutTheSwitch) {
     EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(GetFileAttributesW(log_path().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The page now shown: the visible page window in the settings window.
+HWND shown_page(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (IsWindowVisible(child) && wcscmp(name, L"TolvoKitContainer") == 0) return child;
+    }
+    return nullptr;
+}
+
+TEST_F(DisplayOptions, OkBeforeTheFirstPageSavesTheStoreWithoutAReport) {
+    OptionsKey key(own_host(L"EarlyOk"));
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    key.set(L"AssumeCountry", number_value(1));
+    bool page_there = true;
+    DialogDriver driver({[&] {
+        HWND window = find_window(kTradeMark);
+        HWND ok = window ? find_control(window, L"OK") : nullptr;
+        if (!ok) return false;
+        page_there = shown_page(window) != nullptr;
+        SendMessageW(ok, BM_CLICK, 0, 0);
+        return true;
+    }});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_FALSE(page_there);
+    EXPECT_TRUE(driver.boxes().empty());
+    EXPECT_EQ(key.values()[L"AssumeCountry"], number_value(0xFFFFFFFF));
+}
+
+TEST_F(DisplayOptions, TheShownTabClickedOnceKeepsItsPageAndTwiceMakesItAnew) {
+    OptionsKey key(own_host(L"Toggle"));
+    HWND first = nullptr, after_one = nullptr, after_two = nullptr;
+    DialogDriver driver({wait_for_page(kTradeMark),
+                         [&] {
+                             HWND window = find_window(kTradeMark);
+                             first = shown_page(window);
+                             SendMessageW(find_control(window, L"Calling"), BM_CLICK, 0, 0);
+                             after_one = shown_page(window);
+                             SendMessageW(find_control(window, L"Calling"), BM_CLICK, 0, 0);
+                             after_two = shown_page(window);
+                             return true;
+                         },
+                         press(kTradeMark, L"Cancel")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
+    ASSERT_TRUE(driver.finished());
+    EXPECT_TRUE(first);
+    EXPECT_EQ(after_one, first);
+    EXPECT_TRUE(after_two);
+    EXPECT_FALSE(IsWindow(first) && after_two == first);
+}
+
+TEST_F(DisplayOptions, ASecondDisplayThroughTheModalLoopHidesTheWindowAndRunsNested) {
+    OptionsKey outer(own_host(L"Outer"));
+    OptionsKey inner(own_host(L"Inner"));
+    std::vector<std::wstring> order;
+    std::unique_ptr<DialogDriver> nested;
+    DialogDriver driver({wait_for_page(kTradeMark), [&] {
+        outer.set(L"AssumeCountry", number_value(0));
+        nested = std::make_unique<DialogDriver>(std::vector<DialogDriver::Step>{
+            wait_for_page(kTradeMark), press(kTradeMark, L"OK")});
+        order.push_back(L"second display");
+        // The window is loaded already: it keeps its caption.
+        EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(L"Nested").get(), Bstr(inner.host()).get(), Bstr(L"").get(),
+                                               engine.get(), translator.get()));
+        order.push_back(L"second returned");
+        return true;
+    }});
+    EXPECT_HR(S_OK, display(outer.host(), engine.get(), translator.get()));
+    order.push_back(L"first returned");
+    EXPECT_TRUE(nested && nested->finished());
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"second display", L"second returned", L"first returned"}));
+    // The nested run wrote its own host's key; the first window was never confirmed.
+    EXPECT_EQ(inner.values()[L"ButtonsType"], number_value(0));
+    EXPECT_EQ(outer.values()[L"AssumeCountry"], number_value(0));
+    EXPECT_FALSE(find_window(kTradeMark));
+}
+
+TEST_F(DisplayOptions, TheOlderEntryMakesItsOwnTranslatorInTheLanguageSet) {
+    OptionsKey key(own_host(L"Older"));
+    ComPtr<IDlgOptions> older;
+    ASSERT_HR(S_OK, dialog.query(older));
+    EXPECT_HR(S_OK, older->PutLanguageID(Bstr(L"de").get()));
+    std::vector<std::pair<std::wstring, long>> tabs;
+    DialogDriver driver({wait_for_page(kTradeMark),
+                         [&] {
+                             tabs = visible_tabs(find_window(kTradeMark));
+                             return true;
+                         },
+                         press(kTradeMark, L"Abbrechen")});
+    EXPECT_HR(S_OK, older->DisplayOptions(Bstr(kTradeMark).get(), Bstr(key.host()).get(), Bstr(L"tolvo:bob").get(),
+                                          engine.get()));
+    EXPECT_TRUE(driver.finished());
+    ASSERT_FALSE(tabs.empty());
+    EXPECT_EQ(tabs[0].first, L"Anrufen");
+    EXPECT_TRUE(driver.boxes().empty());
 }
 
 }  // namespace
