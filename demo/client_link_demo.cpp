@@ -5,11 +5,11 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "TolvoEmailComponent.h"
+#include "demo/console.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/event_sink.h"
@@ -21,29 +21,10 @@ using kit::com::ComPtr;
 
 namespace {
 
-void print(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using demo::print;
 
-bool pump_until(const std::function<bool()>& done, DWORD timeout_ms) {
-    const ULONGLONG end = GetTickCount64() + timeout_ms;
-    while (!done()) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) break;
-        const ULONGLONG now = GetTickCount64();
-        if (now >= end) return false;
-        // The client's records are files: looked at again at least every 50 ms.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now < 50 ? end - now : 50), QS_ALLINPUT);
-    }
-    return true;
-}
+// The client's records are files: looked at again at least every 50 ms.
+bool pump_until(const std::function<bool()>& done, DWORD timeout_ms) { return demo::pump_until(done, timeout_ms, 50); }
 
 std::wstring describe(IDispatch* object) {
     ComPtr<IABContact> contact;
@@ -101,7 +82,8 @@ int run() {
                 IDispatch* object = object_argument(params, 0);
                 if (object && SUCCEEDED(object->QueryInterface(IID_IABContactsCollection, friends.put_void())))
                     friends->get_Count(&count);
-                print(L"event FriendsReady: " + std::to_wstring(count) + L" friends filled into contacts in the background:");
+                print(L"event FriendsReady: " + std::to_wstring(count) +
+                      L" friends filled into contacts in the background:");
                 for (long i = 1; i <= count; ++i) {
                     ComPtr<IABContact> contact;
                     if (SUCCEEDED(friends->get_Item(i, contact.put()))) print(L"   " + describe(contact.get()));
@@ -123,7 +105,8 @@ int run() {
             default: break;
         }
     });
-    HRESULT hr = tec->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(L"Outlook").get(), Bstr(L"1.0.0.0").get());
+    HRESULT hr =
+        tec->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(L"Outlook").get(), Bstr(L"1.0.0.0").get());
     if (FAILED(hr)) return 1;
     ComPtr<IOptions> options;
     tec->get_Options(options.put());

@@ -12,6 +12,7 @@
 #include "Tolvo4COM.h"
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
+#include "demo/console.h"
 #include "demo/rules_demo.h"
 #include "demo/settings_window.h"
 #include "kit/com/bstr.h"
@@ -25,16 +26,8 @@ using kit::com::ComPtr;
 
 namespace {
 
-// Console output is UTF-8 text, so every language shows as written.
-void print(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
+using demo::print;
+using demo::pump_until;
 
 // Callers put the host's short name where a text holds "%s".
 std::wstring with_host_name(std::wstring text) {
@@ -134,21 +127,6 @@ int show_client() {
     print(L"and did:");
     for (const auto& line : client.ReadRecords(L"actions.log")) print(L"   " + line);
     return 0;
-}
-
-// Pumps this thread's messages (the client library's events come through them) until
-// done() or the time limit.
-bool pump_until(const std::function<bool()>& done, DWORD timeout_ms) {
-    const ULONGLONG end = GetTickCount64() + timeout_ms;
-    while (!done()) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        if (done()) break;
-        const ULONGLONG now = GetTickCount64();
-        if (now >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-    }
-    return true;
 }
 
 std::wstring text_of(HRESULT (STDMETHODCALLTYPE IOptions::*get)(BSTR*), IOptions* options) {

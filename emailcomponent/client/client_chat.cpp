@@ -67,7 +67,8 @@ HRESULT CClientLink::StartMultichat(IABContactsCollection* contacts, BSTR seed_t
     for (long i = 1; i <= count; ++i) {
         ComPtr<IABContact> contact;
         Bstr tolvo_name;
-        if (FAILED(contacts->get_Item(i, contact.put())) || !contact || FAILED(contact->get_TolvoName(tolvo_name.put())))
+        if (FAILED(contacts->get_Item(i, contact.put())) || !contact ||
+            FAILED(contact->get_TolvoName(tolvo_name.put())))
             continue;
         const std::wstring name = WithoutTolvoScheme(tolvo_name.view());
         if (name.empty() || name.find(L'+') != std::wstring::npos || name == own) continue;

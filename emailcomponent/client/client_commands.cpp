@@ -28,6 +28,8 @@ namespace {
 
 constexpr std::wstring_view kScheme = L"tolvo:";
 constexpr HRESULT kNotAttached = static_cast<HRESULT>(0x80040001L);
+// The form of a Tolvo name: letters, digits, ",", "_", ".", "-", or "+" and digits.
+constexpr wchar_t kNameRule[] = LR"(^([a-zA-Z0-9,_\.\-]+)|(\+[0-9]+)$)";
 constexpr wchar_t kInvitationServiceValue[] = L"InvitationService";
 constexpr wchar_t kInvitationServiceDefault[] = L"https://www.tolvo.com";
 
@@ -38,6 +40,17 @@ HRESULT read_text(Get get, std::wstring& text) {
     HRESULT hr = get(value.put());
     if (SUCCEEDED(hr)) text = value.str();
     return hr;
+}
+
+// Runs act on every item 1 to Count of a client collection that can be read.
+template <class Item, class Collection, class Act>
+void for_each_item(Collection* items, Act act) {
+    long count = 0;
+    items->get_Count(&count);
+    for (long i = 1; i <= count; ++i) {
+        ComPtr<Item> item;
+        if (SUCCEEDED(items->get_Item(i, item.put())) && item) act(item.get());
+    }
 }
 
 HRESULT naked_tolvo_name_of(IABContact* contact, std::wstring& name) {
@@ -142,7 +155,8 @@ HRESULT CClientLink::SendMessageTo(IABContactsCollection* contacts, BSTR text, B
     for (long i = 1; i <= count && needs_client(); ++i) {
         ComPtr<IABContact> contact;
         std::wstring name;
-        if (FAILED(contacts->get_Item(i, contact.put())) || !contact || FAILED(naked_tolvo_name_of(contact.get(), name)))
+        if (FAILED(contacts->get_Item(i, contact.put())) || !contact ||
+            FAILED(naked_tolvo_name_of(contact.get(), name)))
             continue;
         ComPtr<ITolvoMessage> message;
         if (FAILED(Noticed(client_->SendChatMessage(Bstr(name).get(), text, message.put()))) || !message) continue;
@@ -210,7 +224,7 @@ HRESULT CClientLink::VerifyTolvoName(BSTR handle, VARIANT_BOOL* valid) {
     const std::wstring_view name = *body;
     if (!name_rule_) {
         try {
-            name_rule_ = std::make_shared<NameRule>(NameRule{boost::wregex(LR"(^([a-zA-Z0-9,_\.\-]+)|(\+[0-9]+)$)", boost::regex::perl)});
+            name_rule_ = std::make_shared<NameRule>(NameRule{boost::wregex(kNameRule, boost::regex::perl)});
         } catch (const std::bad_alloc&) {
             return E_UNEXPECTED;
         } catch (const boost::regex_error&) {
@@ -228,28 +242,14 @@ HRESULT CClientLink::VerifyTolvoName(BSTR handle, VARIANT_BOOL* valid) {
 HRESULT CClientLink::HangUpCall() {
     if (!needs_client()) return S_FALSE;
     ComPtr<ITolvoCallCollection> calls;
-    if (SUCCEEDED(Noticed(client_->get_ActiveCalls(calls.put()))) && calls) {
-        long count = 0;
-        calls->get_Count(&count);
-        for (long i = 1; i <= count; ++i) {
-            ComPtr<ITolvoCall> call;
-            if (SUCCEEDED(calls->get_Item(i, call.put())) && call) call->End();
-        }
-    }
+    if (SUCCEEDED(Noticed(client_->get_ActiveCalls(calls.put()))) && calls)
+        for_each_item<ITolvoCall>(calls.get(), [](ITolvoCall* call) { call->End(); });
     const bool was_busy = voice_.any();
     bool press_no = voice_.blank;
     if (!voice_.blank) {
-        if (voice_.playing && client_) {
-            ComPtr<ITolvoVoicemailCollection> voicemails;
-            if (SUCCEEDED(Noticed(client_->get_Voicemails(voicemails.put()))) && voicemails) {
-                long count = 0;
-                voicemails->get_Count(&count);
-                for (long i = 1; i <= count; ++i) {
-                    ComPtr<ITolvoVoicemail> voicemail;
-                    if (SUCCEEDED(voicemails->get_Item(i, voicemail.put())) && voicemail) voicemail->StopPlayback();
-                }
-            }
-        }
+        ComPtr<ITolvoVoicemailCollection> voicemails;
+        if (voice_.playing && client_ && SUCCEEDED(Noticed(client_->get_Voicemails(voicemails.put()))) && voicemails)
+            for_each_item<ITolvoVoicemail>(voicemails.get(), [](ITolvoVoicemail* played) { played->StopPlayback(); });
         press_no = voice_.recording;
     }
     if (press_no && client_) {
@@ -451,9 +451,8 @@ HRESULT CClientLink::ExecuteDefaultAction(IABContact* contact) {
     if (FAILED(hr)) return hr;
     if (name.empty()) return S_FALSE;
     // The name is the URI; its target part cannot add a query or a second target.
-    std::wstring uri = StartsWithNoCase(name, kScheme)
-                           ? name.substr(0, kScheme.size()) + EncodeUriTarget(std::wstring_view(name).substr(kScheme.size()))
-                           : EncodeUriTarget(name);
+    const size_t scheme = StartsWithNoCase(name, kScheme) ? kScheme.size() : 0;
+    const std::wstring uri = name.substr(0, scheme) + EncodeUriTarget(std::wstring_view(name).substr(scheme));
     return SUCCEEDED(StartClientWithUri(uri)) ? S_OK : E_FAIL;
 }
 

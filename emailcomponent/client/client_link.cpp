@@ -89,13 +89,15 @@ HRESULT CClientLink::RegisterClientLibrary() {
     HRESULT hr = GetClientPath(path);
     if (FAILED(hr)) return hr;
     if (path.empty()) return E_FAIL;
-    std::transform(path.begin(), path.end(), path.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     ReplaceInPlace(path, L"tolvo.exe", L"..\\toolbars\\Shared\\tolvo4comapi.dll");
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return E_UNEXPECTED;
     HMODULE library = LoadLibraryW(path.c_str());
     if (!library) return HRESULT_FROM_WIN32(GetLastError());
     using Register = HRESULT(STDAPICALLTYPE*)();
-    auto registration = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+    auto registration =
+        reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
     const DWORD lookup_error = GetLastError();
     hr = registration ? registration() : HRESULT_FROM_WIN32(lookup_error);
     FreeLibrary(library);
@@ -210,7 +212,8 @@ void CClientLink::wait_for_attachment() {
     ++waits_;
     const ULONGLONG start = GetTickCount64();
     std::optional<WPARAM> quit;
-    while (!attached_ && GetTickCount64() - start <= kStartWaitMs) {
+    // Ends early when the link is released meanwhile (nothing could attach it then).
+    while (!attached_ && client_ && GetTickCount64() - start <= kStartWaitMs) {
         MsgWaitForMultipleObjectsEx(0, nullptr, kStartWaitStepMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         MSG message;
         while (!attached_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

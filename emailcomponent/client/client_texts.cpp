@@ -82,7 +82,9 @@ std::wstring EncodeUriTarget(std::wstring_view target) {
 }
 
 std::wstring EncodeUriComponent(std::wstring_view text) {
-    return percent_encode(text, [](wchar_t c) { return ascii_alnum(c) || c == L'-' || c == L'.' || c == L'_' || c == L'~'; });
+    return percent_encode(text, [](wchar_t c) {
+        return ascii_alnum(c) || c == L'-' || c == L'.' || c == L'_' || c == L'~';
+    });
 }
 
 std::wstring ClientCallUri(std::wstring_view target, std::wstring_view origin_tag) {

@@ -151,8 +151,8 @@ HRESULT CTEC::start_worker(bool fill, long interval_ms) {
             CoReleaseMarshalData(left);
         }
     };
-    kit::win::UniqueKernelHandle worker(CreateThread(nullptr, 0, fill ? &CTEC::FillFriendsThreadProc : &CTEC::FriendsThreadProc,
-                                                     &block, CREATE_SUSPENDED, nullptr));
+    const LPTHREAD_START_ROUTINE procedure = fill ? &CTEC::FillFriendsThreadProc : &CTEC::FriendsThreadProc;
+    kit::win::UniqueKernelHandle worker(CreateThread(nullptr, 0, procedure, &block, CREATE_SUSPENDED, nullptr));
     if (!worker) {
         hr = last_error();
         release_streams();

@@ -50,7 +50,9 @@ STDMETHODIMP CTEC::AttachmentChanged() {
 
 STDMETHODIMP CTEC::Translate(BSTR key, BSTR default_text, BSTR* text) {
     if (!text) return E_INVALIDARG;
-    return guarded([&] { return kit::com::copy_to(Translate(kit::com::to_wstring(key), kit::com::to_wstring(default_text)), text); });
+    return guarded([&] {
+        return kit::com::copy_to(Translate(kit::com::to_wstring(key), kit::com::to_wstring(default_text)), text);
+    });
 }
 
 STDMETHODIMP CTEC::LanguageChanged(const wchar_t* language) {

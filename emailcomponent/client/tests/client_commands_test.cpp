@@ -163,7 +163,8 @@ TEST_F(ClientLinkTest, AFaxNumberShowsTheNotSupportedBox) {
     EXPECT_HR(E_NOTIMPL, tec->TCall(Bstr(L"fax:+4930123456").get(), alice.get()));
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], L"Tolvo Toolbars");
-    EXPECT_NE(std::find(seen.begin(), seen.end(), L"ERROR: This feature is not supported in this version!"), seen.end());
+    const std::wstring notice = L"ERROR: This feature is not supported in this version!";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), notice), seen.end());
     // In capitals it is an ordinary number.
     seen.clear();
     EXPECT_HR(S_OK, tec->TCall(Bstr(L"FAX:+4930123456").get(), alice.get()));
@@ -179,7 +180,9 @@ TEST_F(ClientLinkTest, HostileNumbersStayInsideTheirPartOfTheUri) {
     };
     auto victim = Contact(L"tolvo:dmitri.ivanov", hostile);
     // Each command that started the client waits until the client has taken that start.
-    auto started_after = [&](size_t before) { return PollUntil([&] { return Records(L"starts.log").size() > before; }); };
+    auto started_after = [&](size_t before) {
+        return PollUntil([&] { return Records(L"starts.log").size() > before; });
+    };
     for (const auto& number : hostile) {
         const size_t before = Records(L"starts.log").size();
         if (tec->TCall(Bstr(number).get(), victim.get()) == S_OK) {
@@ -227,7 +230,8 @@ using kit::com::ComPtr;
 TEST_F(ClientLinkTest, DialogCommandsOpenTheActionsDialog) {
     test_doubles::clear_recorded_calls();
     tec = CreateTec();
-    ASSERT_HR(S_OK, tec->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(host_).get(), Bstr(L"4.2.0.7").get()));
+    ASSERT_HR(S_OK,
+              tec->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(host_).get(), Bstr(L"4.2.0.7").get()));
     auto first = Contact(L"");
     auto second = Contact(L"");
     EXPECT_HR(S_OK, tec->TAbout());

@@ -98,23 +98,8 @@ protected:
         const auto actions = Records(L"actions.log");
         return std::find(actions.begin(), actions.end(), action) != actions.end();
     }
-    // Pumps this thread's messages until done(): for what another process writes to its
-    // records, which no message announces, it looks again at least every 50 ms.
-    static bool PollUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs) {
-        const ULONGLONG end = GetTickCount64() + timeout_ms;
-        for (;;) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (done()) return true;
-            const ULONGLONG now = GetTickCount64();
-            if (now >= end) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(50, end - now)),
-                                      QS_ALLINPUT);
-        }
-    }
+    // For what another process writes to its records, which no message announces.
+    static bool PollUntil(const std::function<bool()>& done) { return PumpUntil(done, kTimeoutMs, nullptr, 50); }
 
     // Waits until the client has recorded the action (its records are written as it acts).
     ::testing::AssertionResult WaitForAction(const std::wstring& action) {

@@ -47,9 +47,8 @@ TEST_F(ClientLinkTest, ACommandWaitsForAClientThatAttachesLate) {
     EXPECT_TRUE(Attached());
     EXPECT_TRUE(WaitForAction(L"URI CALL alice.smith origin=OLTB"));
     const auto starts = Records(L"starts.log");
-    EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
-                            [](const std::wstring& s) { return s.find(L"/nosplash /minimized") != std::wstring::npos; }),
-              2);
+    const auto minimized = [](const std::wstring& s) { return s.find(L"/nosplash /minimized") != std::wstring::npos; };
+    EXPECT_EQ(std::count_if(starts.begin(), starts.end(), minimized), 2);
 }
 
 TEST_F(ClientLinkTest, AClientThatQuitsDuringACallIsReportedGoneAndTheNextCommandAttachesAgain) {

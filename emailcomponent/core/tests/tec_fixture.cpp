@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -29,7 +30,7 @@ const RecordedEvent* EventRecorder::Last(DISPID id) const {
     return nullptr;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms, HANDLE handle) {
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms, HANDLE handle, DWORD poll_ms) {
     const ULONGLONG end = GetTickCount64() + timeout_ms;
     for (;;) {
         MSG msg;
@@ -40,9 +41,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms, HANDLE handl
         if (done()) return true;
         const ULONGLONG now = GetTickCount64();
         if (now >= end) return false;
-        if (MsgWaitForMultipleObjects(handle ? 1 : 0, handle ? &handle : nullptr, FALSE, static_cast<DWORD>(end - now),
-                                      QS_ALLINPUT) == WAIT_OBJECT_0 && handle)
-            return done();
+        const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(end - now, poll_ms));
+        const DWORD woke =
+            MsgWaitForMultipleObjects(handle ? 1 : 0, handle ? &handle : nullptr, FALSE, wait, QS_ALLINPUT);
+        if (handle && woke == WAIT_OBJECT_0) return done();
     }
 }
 

@@ -40,8 +40,10 @@ private:
 };
 
 // Pumps this thread's messages until done() or the time limit; with handle, also stops
-// when it is signalled.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs, HANDLE handle = nullptr);
+// when it is signalled. With poll_ms, done() is asked again at least that often, for what
+// no message announces (another process's files).
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = kTimeoutMs, HANDLE handle = nullptr,
+               DWORD poll_ms = INFINITE);
 
 // The component's log beside its DLL, as lines without their line ends.
 std::wstring LogPath();
