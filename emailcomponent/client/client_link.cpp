@@ -68,6 +68,9 @@ CClientLink::~CClientLink() { Release(); }
 // The library's application object
 
 HRESULT CClientLink::CreateClientApi() {
+    // A new object is subscribed afresh by the next Connect.
+    Unsubscribe();
+    attached_ = false;
     auto create = [this] {
         client_ = nullptr;
         CLSID clsid;

@@ -33,9 +33,6 @@ inline constexpr long kClientProtocol = 5;
 
 class CClientLink {
 public:
-    // The identifier of the main object's sink of the client's events.
-    static constexpr unsigned kEventSinkId = 0x100;
-
     CClientLink();
     ~CClientLink();
     CClientLink(const CClientLink&) = delete;

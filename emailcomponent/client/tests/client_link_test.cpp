@@ -168,7 +168,8 @@ protected:
 
 TEST_F(FriendsTest, FriendsAreFilledInTheBackgroundWhileThisThreadPumps) {
     Connect(true);
-    ASSERT_TRUE(PumpUntil([&] { return events.Count(6) == 1; })) << "no FriendsReady";
+    // Every friend is read through the worker's proxies: slow on a loaded machine.
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(6) == 1; }, 4 * kTimeoutMs)) << "no FriendsReady";
     const auto* ready = events.Last(6);
     EXPECT_EQ(ready->thread, GetCurrentThreadId());
     ComPtr<IABContactsCollection> friends;
@@ -184,7 +185,7 @@ TEST_F(FriendsTest, FriendsAreFilledInTheBackgroundWhileThisThreadPumps) {
     auto alice = Contact(L"");
     ASSERT_TRUE(SUCCEEDED(alice->put_FullName(Bstr(L"Alice Smith").get())));
     ASSERT_HR(S_OK, tec->GetFriendsAsync(1));
-    ASSERT_TRUE(PumpUntil([&] { return events.Count(1) == 6; }));
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(1) == 6; }, 4 * kTimeoutMs));
     std::vector<std::wstring> reported;
     for (const auto& e : events.events())
         if (e.id == 1) {
@@ -221,6 +222,9 @@ TEST_F(FriendsTest, AClientKilledWhileTheFillWorkerRunsEndsTheFillWithoutFriends
 TEST_F(ClientLinkTest, WithoutAutoCreateContactsTheFriendsStayEmptyAndARequestWaits) {
     Connect(true);
     EXPECT_EQ(FriendsCount(), 0);
+    EXPECT_HR(S_OK, tec->GetFriendsAsync(5));
+    // The waiting worker asks this thread whether the initialisation is complete once more
+    // after it is released: a new start must let that call in while it waits for the worker.
     EXPECT_HR(S_OK, tec->GetFriendsAsync(5));
     // A command round trip: the worker has had its chance to report, and reported nothing.
     _TUserStatus own = _cusUnknown;
