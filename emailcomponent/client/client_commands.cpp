@@ -260,7 +260,10 @@ HRESULT CClientLink::HangUpCall() {
             window->ReleaseKey(key.get());
         }
     }
-    if (was_busy) voice_ = VoiceFlags{};
+    if (was_busy) {
+        voice_ = VoiceFlags{};
+        recompute_and_notify();
+    }
     return S_OK;
 }
 

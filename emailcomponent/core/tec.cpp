@@ -21,8 +21,12 @@ using kit::com::to_wstring;
 
 namespace {
 
+// The workers' release events carry this process's id in their names: a process that
+// disconnects, or starts a worker, releases or resets only its own workers, never those of
+// another process of the same logon that loaded the component.
 kit::win::UniqueKernelHandle release_event(const wchar_t* name) {
-    return kit::win::UniqueKernelHandle(CreateEventW(nullptr, TRUE, FALSE, name));
+    const std::wstring own = std::wstring(name) + L"." + std::to_wstring(GetCurrentProcessId());
+    return kit::win::UniqueKernelHandle(CreateEventW(nullptr, TRUE, FALSE, own.c_str()));
 }
 
 // Options' text getters give S_FALSE with a null text for a missing value.

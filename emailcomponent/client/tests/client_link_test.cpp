@@ -161,13 +161,49 @@ TEST_F(ClientLinkTest, DirectorySearchRepliesBecomeMatchesOfTheSearchedContact) 
     EXPECT_EQ(search, 2);
 }
 
+TEST_F(ClientLinkTest, VoicemailsCountAsACallAndHangingUpEndsThem) {
+    Connect(true);
+    EXPECT_EQ(Sim(L"VOICEMAIL alice.smith PLAYING"), L"SIM OK 1");
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(5) == 1; }));
+    EXPECT_EQ(FlagOf(events.Last(5)), -1);
+    // Hanging up stops the playback; the client's answer ends the call state.
+    EXPECT_HR(S_OK, tec->THangUpCall());
+    EXPECT_TRUE(WaitForAction(L"SET VOICEMAIL 1 STOPPLAYBACK"));
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(5) == 2; }));
+    EXPECT_EQ(FlagOf(events.Last(5)), 0);
+
+    // A recording is ended with the client's key "NO".
+    EXPECT_EQ(Sim(L"VOICEMAIL bob.jones RECORDING"), L"SIM OK 2");
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(5) == 3; }));
+    EXPECT_HR(S_OK, tec->THangUpCall());
+    EXPECT_TRUE(WaitForAction(L"KEY PRESS NO"));
+    EXPECT_TRUE(WaitForAction(L"KEY RELEASE NO"));
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(5) == 4; }));
+    EXPECT_EQ(FlagOf(events.Last(5)), 0);
+    VARIANT_BOOL in_call = VARIANT_TRUE;
+    EXPECT_HR(S_OK, tec->get_CallStatus(&in_call));
+    EXPECT_EQ(in_call, VARIANT_FALSE);
+
+    // A failed voicemail clears every voicemail flag.
+    EXPECT_EQ(Sim(L"VOICEMAIL claire.martin RECORDING"), L"SIM OK 3");
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(5) == 5; }));
+    EXPECT_EQ(FlagOf(events.Last(5)), -1);
+    EXPECT_EQ(Sim(L"VOICEMAIL 3 STATUS FAILED"), L"SIM OK");
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(5) == 6; }));
+    EXPECT_EQ(FlagOf(events.Last(5)), 0);
+}
+
 class FriendsTest : public ClientLinkTest {
 protected:
     FriendsTest() { auto_create_contacts_ = true; }
 };
 
 TEST_F(FriendsTest, FriendsAreFilledInTheBackgroundWhileThisThreadPumps) {
+    // Another process of this logon that loaded the component disconnects while the fill
+    // runs: its release event is its own.
+    kit::win::UniqueKernelHandle others(CreateEventW(nullptr, TRUE, FALSE, L"ReleaseFillFriendsEvent"));
     Connect(true);
+    SetEvent(others.get());
     // Every friend is read through the worker's proxies: slow on a loaded machine.
     ASSERT_TRUE(PumpUntil([&] { return events.Count(6) == 1; }, 4 * kTimeoutMs)) << "no FriendsReady";
     const auto* ready = events.Last(6);
