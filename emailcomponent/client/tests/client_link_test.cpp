@@ -217,19 +217,22 @@ TEST_F(FriendsTest, FriendsAreFilledInTheBackgroundWhileThisThreadPumps) {
     EXPECT_EQ(complete, VARIANT_TRUE);
 
     // The friends request worker reports the friends the address book does not know: not
-    // Alice (known by name), not the number (no Tolvo name).
+    // Alice (known by name), not Dmitri (known by Tolvo name), not the number (no Tolvo
+    // name), not Claire (the client no longer counts her a friend).
     auto alice = Contact(L"");
     ASSERT_TRUE(SUCCEEDED(alice->put_FullName(Bstr(L"Alice Smith").get())));
+    auto dmitri = Contact(L"tolvo:dmitri.ivanov");
+    EXPECT_EQ(Sim(L"USER claire.martin BUDDYSTATUS 2"), L"SIM OK");
     ASSERT_HR(S_OK, tec->GetFriendsAsync(1));
-    ASSERT_TRUE(PumpUntil([&] { return events.Count(1) == 6; }, 4 * kTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return events.Count(1) == 4; }, 4 * kTimeoutMs));
     std::vector<std::wstring> reported;
     for (const auto& e : events.events())
         if (e.id == 1) {
             EXPECT_EQ(ObjectOf(e, 0), nullptr);
             reported.push_back(TolvoName(ObjectOf(e, 1)));
         }
-    EXPECT_EQ(reported, (std::vector<std::wstring>{L"tolvo:bob.jones", L"tolvo:claire.martin", L"tolvo:dmitri.ivanov",
-                                                   L"tolvo:emma.rossi", L"tolvo:frank.miller", L"tolvo:hana.sato"}));
+    EXPECT_EQ(reported, (std::vector<std::wstring>{L"tolvo:bob.jones", L"tolvo:emma.rossi", L"tolvo:frank.miller",
+                                                   L"tolvo:hana.sato"}));
     // A second start while a worker may still run releases it and starts again.
     EXPECT_HR(S_OK, tec->GetFriendsAsync(1));
     EXPECT_HR(S_OK, tec->GetFriendsAsync(1));
