@@ -76,6 +76,24 @@ std::wstring text_of(HWND window) {
     return text;
 }
 
+void press_on(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    HWND target = GetAncestor(control, GA_ROOT);
+    for (;;) {
+        POINT local = at;
+        ScreenToClient(target, &local);
+        HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE);
+        if (!child || child == target) break;
+        target = child;
+    }
+    POINT local = at;
+    ScreenToClient(target, &local);
+    SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+}
+
 HWND find_window(const std::wstring& title) {
     Search search{title, GetCurrentProcessId(), nullptr};
     EnumWindows(find_top, reinterpret_cast<LPARAM>(&search));

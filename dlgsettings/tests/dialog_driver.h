@@ -22,6 +22,9 @@ HWND find_window(const std::wstring& title);
 // A child control (at any depth) whose text, without leading blanks, is `caption`.
 HWND find_control(HWND window, const std::wstring& caption);
 std::wstring text_of(HWND window);
+// A press of the mouse at the middle of a control, delivered where the system sends it:
+// to the innermost enabled, visible window there (a disabled one passes it to its parent).
+void press_on(HWND control);
 // The captions of the visible tab buttons from top to bottom, with their tops in pixels
 // relative to the window's client area.
 std::vector<std::pair<std::wstring, long>> visible_tabs(HWND window);

@@ -171,5 +171,103 @@ TEST_P(StoredData, ACountBeyondTheStoredFoldersReadsWhatIsThere) {
 INSTANTIATE_TEST_SUITE_P(Version11, StoredData, ::testing::Values(L"11.0.0.8312"),
                          [](const auto&) { return std::string("Outlook11"); });
 
+// The calendar page, shown for Outlook alone: the stored meeting status with the status
+// change on and off, an option chosen by its button, and the hidden invitation values.
+class CalendarPage : public OutlookHost {
+protected:
+    static HWND option_button(HWND window, const std::wstring& caption) {
+        HWND label = find_control(window, caption);
+        // The caption sits in the option's caption area beside its small button.
+        HWND body = label ? GetParent(GetParent(label)) : nullptr;
+        return body ? FindWindowExW(body, nullptr, L"BUTTON", nullptr) : nullptr;
+    }
+};
+
+TEST_P(CalendarPage, KeepsTheStoredStatusAndTheHiddenValues) {
+    struct Case {
+        DWORD stored;
+        DWORD saved;
+    };
+    for (const DWORD change : {0u, 0xFFFFFFFFu}) {
+        for (const Case c : {Case{0, 4}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{5, 4}}) {
+            OptionsKey key(L"Outlook");
+            key.set(L"OpenContactOnIncomingCall", number_value(0));
+            key.set(L"SetTolvoStatus", number_value(change));
+            key.set(L"intMeetingTolvoStatus", number_value(c.stored));
+            key.set(L"ShowCalendar", number_value(0xFFFFFFFF));
+            key.set(L"SendInvitationsGroupChat", number_value(0xFFFFFFFF));
+            key.set(L"InvitationSendBody", number_value(0xFFFFFFFF));
+            bool enabled = false;
+            DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"Calendar"),
+                                 [&] {
+                                     HWND button = option_button(find_window(kTradeMark), L"Away");
+                                     if (!button) return false;
+                                     enabled = IsWindowEnabled(button) != FALSE;
+                                     return true;
+                                 },
+                                 press(kTradeMark, L"OK")});
+            EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                                   engine.get(), translator.get()));
+            EXPECT_TRUE(driver.finished());
+            EXPECT_EQ(enabled, change != 0);
+            StoredValues stored = key.values();
+            EXPECT_EQ(stored[L"intMeetingTolvoStatus"], number_value(c.saved)) << c.stored;
+            EXPECT_EQ(stored[L"SetTolvoStatus"], number_value(change));
+            EXPECT_EQ(stored[L"ShowCalendar"], number_value(0xFFFFFFFF));
+            EXPECT_EQ(stored[L"SendInvitationsGroupChat"], number_value(0xFFFFFFFF));
+            EXPECT_EQ(stored[L"InvitationSendBody"], number_value(0xFFFFFFFF));
+        }
+    }
+}
+
+TEST_P(CalendarPage, AnOptionChosenByItsButtonIsTheOneSaved) {
+    OptionsKey key(L"Outlook");
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    key.set(L"SetTolvoStatus", number_value(0xFFFFFFFF));
+    key.set(L"intMeetingTolvoStatus", number_value(2));
+    int selected = -1;
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"Calendar"),
+                         [&] {
+                             HWND window = find_window(kTradeMark);
+                             HWND away = option_button(window, L"Away");
+                             if (!away) return false;
+                             SendMessageW(away, BM_CLICK, 0, 0);
+                             selected = 0;
+                             for (const wchar_t* caption : {L"Away", L"Invisible", L"Do Not Disturb"})
+                                 selected += SendMessageW(option_button(window, caption), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                             return true;
+                         },
+                         press(kTradeMark, L"OK")});
+    EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                           engine.get(), translator.get()));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(key.values()[L"intMeetingTolvoStatus"], number_value(1));
+}
+
+TEST_P(CalendarPage, TheEmailPageOffersTheBodyToChatForOutlookAlone) {
+    OptionsKey key(L"Outlook");
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    key.set(L"EmailBodyToChat", number_value(0));
+    bool shown = false;
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"E-mail"),
+                         [&] {
+                             HWND label = find_control(find_window(kTradeMark),
+                                                       L"Copy entire contents of email to chat window");
+                             if (!label) return false;
+                             shown = true;
+                             press_on(label);
+                             return true;
+                         },
+                         press(kTradeMark, L"OK")});
+    EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                           engine.get(), translator.get()));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(key.values()[L"EmailBodyToChat"], number_value(0xFFFFFFFF));
+}
+
+INSTANTIATE_TEST_SUITE_P(Version11, CalendarPage, ::testing::Values(L"11.0.0.8312"),
+                         [](const auto&) { return std::string("Outlook11"); });
+
 }  // namespace
 }  // namespace dlgsettings_testing
