@@ -1,23 +1,20 @@
-// The page every tab shows until its own page is built: an empty area of the page's size
-// with nothing to read or save.
+// The page a tab shows until its own page is built: an empty page with nothing to read
+// or save.
 // Threads: the dialog's thread.
 #pragma once
 
-#include "dlgsettings/settings_page.h"
-#include "kit/controls/container_window.h"
+#include "dlgsettings/pages/page_base.h"
 
 namespace dlgsettings {
 
-class BlankPage : public SettingsPage {
+class BlankPage : public PageBase {
 public:
-    bool initialise(HWND parent) override;
-    HWND window() const override { return window_.handle(); }
     void subGetSettings() override {}
     void subSaveSettings() override {}
-    void SetCharSet(short) override {}
 
-private:
-    kit::controls::ContainerWindow window_;
+protected:
+    void build() override {}
+    void UserControl_Initialize() override {}
 };
 
 }  // namespace dlgsettings

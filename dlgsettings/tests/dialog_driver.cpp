@@ -5,6 +5,7 @@
 
 #include "TolvoLanguageTranslation.h"
 #include "kit/com/bstr.h"
+#include "kit/testing/window_answer.h"
 
 namespace dlgsettings_testing {
 
@@ -16,28 +17,6 @@ namespace {
 std::map<UINT_PTR, DialogDriver*>& drivers() {
     static std::map<UINT_PTR, DialogDriver*> all;
     return all;
-}
-
-std::wstring trimmed(const std::wstring& text) {
-    const size_t start = text.find_first_not_of(L' ');
-    return start == std::wstring::npos ? std::wstring() : text.substr(start);
-}
-
-struct Search {
-    std::wstring title;
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK find_top(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == search->process && IsWindowVisible(window) && text_of(window) == search->title) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL CALLBACK first_static(HWND child, LPARAM data) {
@@ -57,15 +36,6 @@ std::wstring box_text(HWND box) {
     return text;
 }
 
-BOOL CALLBACK by_caption(HWND child, LPARAM data) {
-    auto* s = reinterpret_cast<std::pair<std::wstring, HWND>*>(data);
-    if (IsWindowVisible(child) && trimmed(text_of(child)) == s->first) {
-        s->second = child;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 std::wstring text_of(HWND window) {
@@ -76,35 +46,11 @@ std::wstring text_of(HWND window) {
     return text;
 }
 
-void press_on(HWND control) {
-    RECT r;
-    GetWindowRect(control, &r);
-    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    HWND target = GetAncestor(control, GA_ROOT);
-    for (;;) {
-        POINT local = at;
-        ScreenToClient(target, &local);
-        HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE);
-        if (!child || child == target) break;
-        target = child;
-    }
-    POINT local = at;
-    ScreenToClient(target, &local);
-    SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
-    SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
-}
+void press_on(HWND control) { kit::testing::press_where_it_lands(control); }
 
-HWND find_window(const std::wstring& title) {
-    Search search{title, GetCurrentProcessId(), nullptr};
-    EnumWindows(find_top, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND find_window(const std::wstring& title) { return kit::testing::find_own_window(title); }
 
-HWND find_control(HWND window, const std::wstring& caption) {
-    std::pair<std::wstring, HWND> search{caption, nullptr};
-    EnumChildWindows(window, by_caption, reinterpret_cast<LPARAM>(&search));
-    return search.second;
-}
+HWND find_control(HWND window, const std::wstring& caption) { return kit::testing::find_child_by_text(window, caption); }
 
 std::vector<std::pair<std::wstring, long>> visible_tabs(HWND window) {
     std::vector<std::pair<std::wstring, long>> tabs;
@@ -115,7 +61,7 @@ std::vector<std::pair<std::wstring, long>> visible_tabs(HWND window) {
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
         const std::wstring text = text_of(child);
         // The tabs are the buttons of the left column whose captions start with ten blanks.
-        if (text.rfind(std::wstring(10, L' '), 0) == 0) tabs.push_back({trimmed(text), r.top});
+        if (text.rfind(std::wstring(10, L' '), 0) == 0) tabs.push_back({kit::testing::window_text(child), r.top});
     }
     std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     return tabs;

@@ -11,6 +11,16 @@
 
 namespace kit::testing {
 
+// A window's text (WM_GETTEXT), without its leading blanks.
+std::wstring window_text(HWND window);
+// The visible top-level window of this process with that title, or null.
+HWND find_own_window(const std::wstring& title);
+// A visible child control (at any depth) whose text, without leading blanks, is `text`.
+HWND find_child_by_text(HWND window, const std::wstring& text);
+// A press of the mouse at the middle of a control, delivered where the system sends it:
+// to the innermost enabled, visible window there (a disabled one passes it to its parent).
+void press_where_it_lands(HWND control);
+
 class WindowAnswer {
 public:
     WindowAnswer(std::wstring title, std::wstring caption);

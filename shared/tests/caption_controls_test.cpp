@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/controls/container_window.h"
+#include "kit/testing/window_answer.h"
 #include "shared/dialogs/caption_controls.h"
 
 namespace {
@@ -20,27 +21,6 @@ void pump() {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
-}
-
-// A press at the middle of `area` goes where the system sends it: to the innermost
-// enabled, visible child window there (a disabled one passes it to its parent).
-void press_in(HWND area) {
-    RECT r;
-    GetWindowRect(area, &r);
-    POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    HWND target = GetAncestor(area, GA_ROOT);
-    for (;;) {
-        POINT local = at;
-        ScreenToClient(target, &local);
-        HWND child = ChildWindowFromPointEx(target, local, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE);
-        if (!child || child == target) break;
-        target = child;
-    }
-    POINT local = at;
-    ScreenToClient(target, &local);
-    SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
-    SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
-    pump();
 }
 
 void key(HWND window) {
@@ -69,7 +49,8 @@ TEST_F(CaptionControls, ACheckBoxRaisesClickForEveryChangeAndOnceMoreForAFlip) {
     EXPECT_TRUE(box.Value());
 
     clicks = 0;
-    press_in(box.caption_area());  // a press on the caption flips it: two clicks
+    kit::testing::press_where_it_lands(box.caption_area());
+    pump();  // a press on the caption flips it: two clicks
     EXPECT_FALSE(box.Value());
     EXPECT_EQ(clicks, 2);
     key(box.check_window());
@@ -103,7 +84,8 @@ TEST_F(CaptionControls, AnOptionRaisesClickWhenSelectedAndIgnoresItsCaption) {
     EXPECT_EQ(clicks, 3);
 
     clicks = 0;
-    press_in(option.caption_area());
+    kit::testing::press_where_it_lands(option.caption_area());
+    pump();
     EXPECT_TRUE(option.Value());
     EXPECT_EQ(clicks, 0);
     key(option.option_window());  // selected: unselected, one click
