@@ -382,5 +382,42 @@ TEST_F(DisplayOptions, TheOlderEntryMakesItsOwnTranslatorInTheLanguageSet) {
     EXPECT_TRUE(driver.boxes().empty());
 }
 
+TEST_F(DisplayOptions, AnEmptyTradeMarkKeepsTheHostAndItsKey) {
+    OptionsKey key(own_host(L"NoName"));
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    std::vector<std::pair<std::wstring, long>> tabs;
+    DialogDriver driver({wait_for_page(L""),
+                         [&] {
+                             tabs = visible_tabs(find_window(L""));
+                             return true;
+                         },
+                         press(L"", L"OK")});
+    EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get(), L""));
+    EXPECT_TRUE(driver.finished());
+    // Not the Outlook test values: the host's five tabs, and its own key written.
+    EXPECT_EQ(tabs.size(), 5u);
+    EXPECT_EQ(key.values()[L"ButtonsType"], number_value(0));
+}
+
+TEST_F(DisplayOptions, WithoutAnEngineEveryOtherValueIsReadAndWrittenBack) {
+    OptionsKey key(own_host(L"NoEngine"));
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    key.set(L"AnalyzeEmailBody", number_value(1));
+    key.set(L"ButtonsType", number_value(2));
+    ComPtr<IDlgOptions> older;
+    ASSERT_HR(S_OK, dialog.query(older));
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"OK")});
+    EXPECT_HR(S_OK, older->DisplayOptions(Bstr(kTradeMark).get(), Bstr(key.host()).get(), Bstr(L"").get(), nullptr));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.boxes().empty());
+    StoredValues stored = key.values();
+    EXPECT_EQ(stored[L"AnalyzeEmailBody"], number_value(0xFFFFFFFF));
+    EXPECT_EQ(stored[L"ButtonsType"], number_value(2));
+    EXPECT_EQ(stored[L"ButtonsQuickLaunch"], text_value(L"4_6_7_14_"));
+    // No engine, no country to default to: what was not there is not written.
+    EXPECT_EQ(stored.count(L"DefaultPrefix"), 0u);
+    EXPECT_EQ(stored.count(L"CountryName"), 0u);
+}
+
 }  // namespace
 }  // namespace dlgsettings_testing

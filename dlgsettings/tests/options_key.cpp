@@ -57,6 +57,36 @@ void OptionsKey::set_binary(const std::wstring& name, const std::vector<BYTE>& d
     RegSetValueExW(raw, name.c_str(), 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
 }
 
-void OptionsKey::remove() const { RegDeleteTreeW(HKEY_CURRENT_USER, path().c_str()); }
+namespace {
+
+// The values the settings dialog reads and writes; the options key of "Outlook" holds
+// others too (the add-in's own), which other tests use and which are left alone.
+bool dialog_value(const std::wstring& name) {
+    static const wchar_t* const kNames[] = {
+        L"CreateJournalItems", L"CreateJournalIncomingCalls", L"CreateContactForUnkownCaller",
+        L"OpenContactOnIncomingCall", L"DefaultPrefix", L"AssumeCountry", L"CountryName", L"AnalyzeEmailBody",
+        L"ShowEmailToolbar", L"SubjectToTopic", L"EmailBodyToChat", L"TolvoSignNew", L"TolvoSignReplies",
+        L"SignatureURL", L"SignatureCommand", L"SignatureId", L"AutoAddTolvoNames", L"SearchTolvoDir",
+        L"AutoCreateContacts", L"ButtonsQuickLaunch", L"ButtonsDropDown", L"ButtonsType", L"GetExchangePhoneNumbers",
+        L"ShowCalendar", L"SetTolvoStatus", L"intMeetingTolvoStatus", L"SendInvitationsGroupChat",
+        L"InvitationSendBody", L"ContactFoldersCount"};
+    for (const wchar_t* known : kNames)
+        if (name == known) return true;
+    return name.rfind(L"ContactFolder", 0) == 0 || name.rfind(L"Journal", 0) == 0;
+}
+
+}  // namespace
+
+void OptionsKey::remove() const {
+    if (host_ != L"Outlook") {
+        RegDeleteTreeW(HKEY_CURRENT_USER, path().c_str());
+        return;
+    }
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path().c_str(), 0, KEY_READ | KEY_WRITE, &raw) != ERROR_SUCCESS) return;
+    kit::win::UniqueHKey key(raw);
+    for (const auto& [name, value] : values())
+        if (dialog_value(name)) RegDeleteValueW(raw, name.c_str());
+}
 
 }  // namespace dlgsettings_testing

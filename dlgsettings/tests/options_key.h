@@ -23,7 +23,8 @@ inline StoredValue number_value(DWORD number) { return {REG_DWORD, L"", number};
 
 class OptionsKey {
 public:
-    // The key of host `host`, emptied first.
+    // The key of host `host`, emptied first (of "Outlook" only the dialog's values go,
+    // then and at the end: the key holds the add-in's values too).
     explicit OptionsKey(std::wstring host);
     ~OptionsKey();
     OptionsKey(const OptionsKey&) = delete;
