@@ -1,7 +1,8 @@
 // The settings dialog in the demo: the e-mail component opens it for "Outlook" through
 // IOptions::DisplayOptions, beside a simulated Outlook of this process, and the dialog is
 // opened once more for another host; each window's picture is saved to the folder given
-// as the first argument (settings-outlook.png, settings-other-host.png).
+// as the first argument (settings-outlook.png, settings-other-host.png), and the
+// pictures of the contacts, e-mail and calendar pages (settings-page-*.png).
 #include <windows.h>
 
 #include <cstdio>
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
         }
         const auto translator = english();
         {
-            demo::SettingsWindowUser user(L"Tolvo Toolbar for Outlook", folder + L"settings-outlook.png", L"Cancel");
+            demo::SettingsWindowUser user(L"Tolvo Toolbar for Outlook", folder + L"settings-outlook.png", L"Cancel",
+                                          {{L"Contacts", folder + L"settings-page-contacts.png"},
+                                           {L"E-mail", folder + L"settings-page-email.png"},
+                                           {L"Calendar", folder + L"settings-page-calendar.png"}});
             const HRESULT hr = options->DisplayOptions(ComPtr<IDispatch>(translator.get()).get());
             print(L"IOptions::DisplayOptions for \"Outlook\": " + std::to_wstring(hr) +
                   (user.saved() ? L", picture saved" : L", no picture"));

@@ -43,8 +43,9 @@ BOOL CALLBACK page_shown(HWND child, LPARAM data) {
 
 }  // namespace
 
-SettingsWindowUser::SettingsWindowUser(std::wstring title, std::wstring picture, std::wstring button)
-    : title_(std::move(title)), picture_(std::move(picture)), button_(std::move(button)) {
+SettingsWindowUser::SettingsWindowUser(std::wstring title, std::wstring picture, std::wstring button,
+                                       std::vector<std::pair<std::wstring, std::wstring>> tabs)
+    : title_(std::move(title)), picture_(std::move(picture)), button_(std::move(button)), tabs_(std::move(tabs)) {
     current = this;
     timer_ = SetTimer(nullptr, 0, 100, &SettingsWindowUser::tick);
 }
@@ -74,6 +75,14 @@ void SettingsWindowUser::run() {
     if (!shown) return;
     if (!picture_.empty() && !saved_)
         saved_ = SUCCEEDED(sim::outlook::host::save_window_image(window.found, picture_));
+    // A tab's click makes its page before it returns.
+    for (; next_tab_ < tabs_.size(); ++next_tab_) {
+        Search tab{tabs_[next_tab_].first};
+        EnumChildWindows(window.found, by_text, reinterpret_cast<LPARAM>(&tab));
+        if (!tab.found) continue;
+        SendMessageW(tab.found, BM_CLICK, 0, 0);
+        sim::outlook::host::save_window_image(window.found, tabs_[next_tab_].second);
+    }
     Search button{button_};
     EnumChildWindows(window.found, by_text, reinterpret_cast<LPARAM>(&button));
     if (!button.found) return;

@@ -1,18 +1,23 @@
 // The demo's user at the settings window: a thread timer that, once the window of the
-// title shows its first page, saves its picture (when a file is given) and presses one of
-// its buttons, and answers any message box with OK. The demo's message loop (the
-// window's modal one) runs it.
+// title shows its first page, saves its picture (when a file is given), then clicks each
+// further tab given and saves the picture of its page, and last presses one of its
+// buttons; it answers any message box with OK. The demo's message loop (the window's
+// modal one) runs it.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace demo {
 
 class SettingsWindowUser {
 public:
-    SettingsWindowUser(std::wstring title, std::wstring picture, std::wstring button);
+    // Tabs: each tab's caption with the file its page's picture goes to.
+    SettingsWindowUser(std::wstring title, std::wstring picture, std::wstring button,
+                       std::vector<std::pair<std::wstring, std::wstring>> tabs = {});
     ~SettingsWindowUser();
     SettingsWindowUser(const SettingsWindowUser&) = delete;
     SettingsWindowUser& operator=(const SettingsWindowUser&) = delete;
@@ -25,6 +30,8 @@ private:
     void run();
 
     std::wstring title_, picture_, button_;
+    std::vector<std::pair<std::wstring, std::wstring>> tabs_;
+    size_t next_tab_ = 0;
     UINT_PTR timer_ = 0;
     bool saved_ = false;
     bool pressed_ = false;
