@@ -46,6 +46,10 @@ const MemberRow kClientMembers[] = {
 const MemberRow kEngineMembers[] = {
 #include "engine_library_members.inc"
 };
+// The contacts control library's controls and automation objects.
+const MemberRow kContactsMembers[] = {
+#include "contacts_library_members.inc"
+};
 
 struct EnumRow {
     const wchar_t* enumeration;
@@ -56,7 +60,11 @@ struct EnumRow {
 const EnumRow kEnums[] = {
 #include "email_component_enums.inc"
 #include "client_library_enums.inc"
+#include "contacts_library_enums.inc"
 };
+// The enumerations of the contacts control library.
+const wchar_t* const kContactsEnums[] = {L"TApiAttachmentStatus", L"TAppConnectionStatus", L"TAppOnlineStatus",
+                                         L"TUserOnlineStatus", L"TCallStatus"};
 
 struct CoclassRow {
     const char* file;  // the library's file
@@ -295,6 +303,7 @@ std::vector<std::string> expected_members(const std::wstring& interface_name) {
     add_rows(kComponentMembers, interface_name, lines);
     add_rows(kClientMembers, interface_name, lines);
     add_rows(kEngineMembers, interface_name, lines);
+    add_rows(kContactsMembers, interface_name, lines);
     return lines;
 }
 
@@ -329,11 +338,16 @@ std::vector<std::wstring> interfaces_of(const MemberRow (&rows)[N], bool skip_di
     return names;
 }
 
-// The client library's enumerations are the ones named TClient...
+// The client library's enumerations are the ones named TClient...; the contacts library's
+// are listed; the e-mail component's are the others.
 std::vector<std::wstring> enumerations_of(bool client) {
     std::vector<std::wstring> names;
     for (const auto& row : kEnums) {
         const bool of_client = std::wstring(row.enumeration).rfind(L"TClient", 0) == 0;
+        const bool of_contacts = std::find_if(std::begin(kContactsEnums), std::end(kContactsEnums), [&](const wchar_t* n) {
+                                     return std::wstring(n) == row.enumeration;
+                                 }) != std::end(kContactsEnums);
+        if (of_contacts) continue;
         if (of_client == client && (names.empty() || names.back() != row.enumeration)) names.push_back(row.enumeration);
     }
     return names;
@@ -345,7 +359,9 @@ std::vector<Library> libraries() {
             {"dlgs-emailsettings-lib.tlb", L"Tolvo4OfficeDeclarationDlgSettings", {L"IDlgOptions", L"IDlgOptions2"}, {}},
             {"dlgs-actions-lib.tlb", L"Tolvo4OfficeDeclarationDlgActions", {L"IDlgActions"}, {}},
             {"Tolvo4COM.tlb", L"TOLVO4COMLib", interfaces_of(kClientMembers), enumerations_of(true)},
-            {"TolvoPNR.tlb", L"TolvoPNR", interfaces_of(kEngineMembers), {}}};
+            {"TolvoPNR.tlb", L"TolvoPNR", interfaces_of(kEngineMembers), {}},
+            {"TolvoContactsX.tlb", L"TCXLib", interfaces_of(kContactsMembers),
+             std::vector<std::wstring>(std::begin(kContactsEnums), std::end(kContactsEnums))}};
 }
 
 class TypeLibrary : public ::testing::TestWithParam<Library> {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "TolvoLanguageTranslation.h"
 #include "contactsx/controls/tests/list_harness.h"
 #include "kit/com/bstr.h"
 #include "kit/testing/hresult.h"
@@ -111,6 +112,395 @@ TEST_F(ListControl, AttachesLoadsTheFriendsWithStatusIconsAndReportsInOrder) {
     ASSERT_HR(S_OK, ListHost::List(site)->AddContact(&flag));
     EXPECT_EQ(VARIANT_TRUE, flag);
     ASSERT_TRUE(PumpUntil([&] { return ReceivedLine(L"OPEN ADDAFRIEND"); }));
+}
+
+// A placed list, attached and loaded.
+class LoadedList : public ListControl {
+protected:
+    void SetUp() override {
+        ListControl::SetUp();
+        site = host.Place(L"List", {0, 0, 500, 360});
+        ASSERT_TRUE(site);
+        list = ListHost::ListView(site);
+        control = ListHost::List(site);
+        ASSERT_TRUE(host.AttachAndLoad(site)) << ::testing::PrintToString(host.Ids());
+        host.events.clear();
+    }
+    int Row(const std::wstring& handle) const { return ListHost::RowOfText(list, 1, handle); }
+    std::wstring SelectedHandles() const {
+        std::wstring text;
+        for (const int row : ListHost::Selected(list)) text += (text.empty() ? L"" : L",") + ListHost::Column(list, 1)[row];
+        return text;
+    }
+    int Image(const std::wstring& handle) const {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = Row(handle);
+        ListView_GetItem(list, &item);
+        return item.iImage;
+    }
+    bool SelectUsers(const std::wstring& text) {
+        VARIANT_BOOL done = VARIANT_FALSE;
+        EXPECT_HR(S_OK, control->SelectUsers(Bstr(text).get(), &done));
+        return done == VARIANT_TRUE;
+    }
+    // A key pressed in the list, as the window's message loop gets it.
+    void Key(WPARAM key, wchar_t character = 0) {
+        SetFocus(list);
+        PostMessageW(list, WM_KEYDOWN, key, 1);
+        if (character) PostMessageW(list, WM_CHAR, character, 1);
+        PostMessageW(list, WM_KEYUP, key, 0xC0000001);
+        testing::PumpWaiting();
+    }
+    POINT RowPoint(int row) const {
+        RECT rect{};
+        ListView_GetItemRect(list, row, &rect, LVIR_BOUNDS);
+        return POINT{rect.left + 40, (rect.top + rect.bottom) / 2};
+    }
+    void Click(HWND window, POINT at, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP) {
+        PostMessageW(window, down, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(window, up, 0, MAKELPARAM(at.x, at.y));
+        testing::PumpWaiting();
+    }
+
+    kit::controls::CControlSite* site = nullptr;
+    HWND list = nullptr;
+    ComPtr<_DTCList> control;
+};
+
+TEST_F(LoadedList, SelectUsersSelectionAndItsEvents) {
+    EXPECT_TRUE(SelectUsers(L"TOLVO:bob.jones, alice.smith\r\n"));
+    ASSERT_EQ(1u, host.Count(kSelectionChanged));
+    ComPtr<IUserCollection> selection;
+    ASSERT_HR(S_OK, control->get_Selection(selection.put()));
+    EXPECT_EQ(host.Last(kSelectionChanged)->args, testing::DescribeArgument(kit::com::Variant(
+                                                      static_cast<IDispatch*>(selection.get())).get()));
+    long count = 0;
+    selection->get_Count(&count);
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(2u, ListHost::Selected(list).size());
+
+    // Unknown handles select nothing; an empty text clears the selection; both report it.
+    EXPECT_TRUE(SelectUsers(L"nobody"));
+    EXPECT_EQ(L"[]", host.Last(kSelectionChanged)->args);
+    EXPECT_TRUE(SelectUsers(L"alice.smith"));
+    EXPECT_EQ(L"[alice.smith]", host.Last(kSelectionChanged)->args);
+    EXPECT_TRUE(SelectUsers(L""));
+    EXPECT_EQ(L"[]", host.Last(kSelectionChanged)->args);
+
+    // A Selection put with a collection of the host's own.
+    ComPtr<IUserCollection> own, friends;
+    ASSERT_HR(S_OK, kit::com::create_instance(L"TCX.UserCollection", own, CLSCTX_INPROC_SERVER));
+    ASSERT_HR(S_OK, control->get_Friends(friends.put()));
+    ComPtr<IUser> first;
+    ASSERT_HR(S_OK, friends->get_Item(2, first.put()));
+    Bstr handle;
+    first->get_Handle(handle.put());
+    ASSERT_HR(S_OK, own->Add(first.get()));
+    ASSERT_HR(S_OK, control->put_Selection(own.get()));
+    EXPECT_EQ(L"[" + handle.str() + L"]", host.Last(kSelectionChanged)->args);
+    EXPECT_EQ(handle.str(), SelectedHandles());
+}
+
+TEST_F(LoadedList, FilterAndColumnFilterRefillKeepingTheSelectionSilently) {
+    ASSERT_TRUE(SelectUsers(L"alice.smith,bob.jones"));
+    host.events.clear();
+    ASSERT_HR(S_OK, control->put_Filter(Bstr(L"[HANDLE]=\"^a\"").get()));
+    EXPECT_EQ((std::vector<std::wstring>{L"alice.smith"}), ListHost::Column(list, 1));
+    EXPECT_EQ(L"alice.smith", SelectedHandles());
+    EXPECT_EQ(0u, host.Count(kSelectionChanged));
+    // One that does not parse changes nothing.
+    ASSERT_HR(S_OK, control->put_Filter(Bstr(L"[HANDLE]=\"(\"").get()));
+    Bstr filter;
+    control->get_Filter(filter.put());
+    EXPECT_EQ(L"[HANDLE]=\"^a\"", filter.str());
+    // A condition on a field without a column hides nobody.
+    ASSERT_HR(S_OK, control->put_Filter(Bstr(L"[SEX]=\"^nothing$\"").get()));
+    EXPECT_EQ(8u, ListHost::Column(list, 1).size());
+
+    ASSERT_HR(S_OK, control->put_ColumnFilter(Bstr(L"  [handle] text [$username][handle] ").get()));
+    Bstr columns;
+    control->get_ColumnFilter(columns.put());
+    EXPECT_EQ(L"[HANDLE] TEXT [$USERNAME][HANDLE]", columns.str());
+    EXPECT_EQ(4, Header_GetItemCount(ListView_GetHeader(list)));
+    const int alice = Row(L"alice.smith");
+    ASSERT_GE(alice, 0);
+    EXPECT_EQ(L"Alice", ListHost::Column(list, 2)[static_cast<size_t>(alice)]);
+    EXPECT_EQ(L"alice.smith", ListHost::Column(list, 3)[static_cast<size_t>(alice)]);
+    // SortByColumn only within the columns; SortStyle only 0 and 1.
+    control->put_SortByColumn(4);
+    control->put_SortStyle(2);
+    short value = -1;
+    control->get_SortByColumn(&value);
+    EXPECT_EQ(0, value);
+    control->get_SortStyle(&value);
+    EXPECT_EQ(0, value);
+    ASSERT_HR(S_OK, control->put_ColumnFilter(Bstr(L"").get()));
+    EXPECT_EQ(2, Header_GetItemCount(ListView_GetHeader(list)));  // the icon and FULLNAME
+}
+
+TEST_F(LoadedList, PresenceCountryCallsAndConnectionReachTheHost) {
+    EXPECT_EQ(2, Image(L"alice.smith"));
+    Sim(L"USER alice.smith ONLINESTATUS AWAY");
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kUserStatusChanged) == 1; }));
+    EXPECT_EQ(L"alice.smith|2", host.Last(kUserStatusChanged)->args);
+    EXPECT_EQ(3, Image(L"alice.smith"));  // icon 205
+
+    Sim(L"USER alice.smith COUNTRY Germany");
+    const int country_column = 5;
+    ASSERT_TRUE(PumpUntil([&] { return ListHost::Column(list, country_column)[Row(L"alice.smith")] == L"Germany"; }));
+    EXPECT_EQ(L"", ListHost::Column(list, country_column + 1)[Row(L"alice.smith")]);
+
+    Sim(L"CALL INCOMING bob.jones");
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kCallStatusChanged) == 1; }));
+    const std::wstring call = host.Last(kCallStatusChanged)->args;
+    EXPECT_NE(std::wstring::npos, call.find(L" RINGING|4")) << call;
+    EXPECT_EQ(0u, host.Count(kCallPlaced));
+    const std::wstring id = call.substr(0, call.find(L' '));
+    Sim(L"CALL " + id + L" STATUS FINISHED");
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kCallStatusChanged) == 2; }));
+    EXPECT_EQ(id + L" FINISHED|7", host.Last(kCallStatusChanged)->args);
+
+    Sim(L"CONNSTATUS OFFLINE");
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kOnlineStatusChanged) == 1; }));
+    EXPECT_EQ(L"1", host.Last(kOnlineStatusChanged)->args);
+}
+
+TEST_F(LoadedList, PlaceCallStartsTheClientAndReportsThePlacedCall) {
+    VARIANT_BOOL placed = VARIANT_TRUE;
+    ASSERT_HR(S_OK, control->PlaceCall(&placed));
+    EXPECT_EQ(VARIANT_FALSE, placed);  // nothing selected
+    ASSERT_TRUE(SelectUsers(L"alice.smith"));
+    ASSERT_HR(S_OK, control->PlaceCall(&placed));
+    EXPECT_EQ(VARIANT_TRUE, placed);
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kCallStatusChanged) == 1; }, 20000));
+    ASSERT_EQ(1u, host.Count(kCallPlaced));
+    const auto ids = host.Ids();
+    EXPECT_LT(std::find(ids.begin(), ids.end(), kCallPlaced) - ids.begin(),
+              std::find(ids.begin(), ids.end(), kCallStatusChanged) - ids.begin());
+    EXPECT_NE(std::wstring::npos, host.Last(kCallPlaced)->args.find(L" ROUTING"));
+    const auto actions = client.ReadRecords(L"actions.log");
+    EXPECT_NE(actions.end(), std::find(actions.begin(), actions.end(), L"URI CALL alice.smith"));
+}
+
+TEST_F(LoadedList, ReturnEscDoubleClickAndTypeAheadAsRealInput) {
+    Key(VK_ESCAPE, 0x1B);
+    EXPECT_EQ(1u, host.Count(kEscClick));  // also with nothing selected
+    Key(VK_RETURN, L'\r');
+    EXPECT_EQ(0u, host.Count(kReturnClick));  // nothing selected: nothing fired
+
+    // Type-ahead on the handle column: "b" finds bob.jones.
+    PostMessageW(list, WM_CHAR, L'b', 1);
+    testing::PumpWaiting();
+    EXPECT_EQ(L"bob.jones", SelectedHandles());
+    Key(VK_RETURN, L'\r');
+    ASSERT_EQ(1u, host.Count(kReturnClick));
+    EXPECT_EQ(L"bob.jones", host.Last(kReturnClick)->args);
+
+    const int claire = Row(L"claire.martin");
+    const POINT at = RowPoint(claire);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kDoubleClick) == 1; }));
+    EXPECT_EQ(L"claire.martin", host.Last(kDoubleClick)->args);
+    EXPECT_EQ(L"claire.martin", SelectedHandles());
+
+    // A click below the last row deselects every row.
+    RECT client{};
+    GetClientRect(list, &client);
+    Click(list, POINT{40, client.bottom - 5});
+    EXPECT_EQ(L"", SelectedHandles());
+
+    ASSERT_HR(S_OK, control->put_EnableDblClkAction(VARIANT_FALSE));
+    PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    testing::PumpWaiting();
+    EXPECT_EQ(1u, host.Count(kDoubleClick));
+}
+
+TEST_F(LoadedList, HeaderClicksSortAndSwitchTheArrow) {
+    HWND header = ListView_GetHeader(list);
+    RECT item{};
+    Header_GetItemRect(header, 1, &item);
+    const POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    auto image = [&](int column) {
+        HDITEMW info{};
+        info.mask = HDI_IMAGE | HDI_FORMAT;
+        Header_GetItem(header, column, &info);
+        return (info.fmt & HDF_IMAGE) ? info.iImage : -1;
+    };
+    Click(header, at);
+    auto handles = ListHost::Column(list, 1);
+    ASSERT_EQ(8u, handles.size());
+    EXPECT_TRUE(std::is_sorted(handles.begin(), handles.end(), [](const auto& a, const auto& b) {
+        return _wcsicmp(a.c_str(), b.c_str()) < 0;
+    })) << ::testing::PrintToString(handles);
+    EXPECT_EQ(20, image(1));
+    EXPECT_NE(20, image(0));
+    EXPECT_NE(21, image(0));
+    Click(header, at);
+    handles = ListHost::Column(list, 1);
+    EXPECT_TRUE(std::is_sorted(handles.begin(), handles.end(), [](const auto& a, const auto& b) {
+        return _wcsicmp(a.c_str(), b.c_str()) > 0;
+    })) << ::testing::PrintToString(handles);
+    EXPECT_EQ(21, image(1));
+    short column = -1;
+    control->get_SortByColumn(&column);
+    EXPECT_EQ(0, column);
+}
+
+TEST_F(LoadedList, ToolTipsNameTheRowsContactAndSkipLongTexts) {
+    // The view's tool tip: the one whose tool is the view.
+    struct Search {
+        HWND list;
+        HWND tip = nullptr;
+    } search{list};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL CALLBACK {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            if (wcscmp(name, TOOLTIPS_CLASSW) == 0 && SendMessageW(window, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)) &&
+                tool.hwnd == s->list)
+                s->tip = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    HWND tip = search.tip;
+    ASSERT_TRUE(tip);
+    auto request = [&](int row, bool wide) {
+        POINT at = RowPoint(row);
+        ClientToScreen(list, &at);
+        SetCursorPos(at.x, at.y);
+        if (wide) {
+            NMTTDISPINFOW info{};
+            info.hdr = {tip, 1, TTN_GETDISPINFOW};
+            SendMessageW(list, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&info));
+            return std::wstring(info.lpszText ? info.lpszText : L"");
+        }
+        NMTTDISPINFOA info{};
+        info.hdr = {tip, 1, TTN_GETDISPINFOA};
+        SendMessageW(list, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&info));
+        const std::string text = info.lpszText ? info.lpszText : "";
+        return std::wstring(text.begin(), text.end());
+    };
+    EXPECT_EQ(L"Alice (alice.smith ) - ONLINE", request(Row(L"alice.smith"), true));
+    EXPECT_EQ(L"Alice (alice.smith ) - ONLINE", request(Row(L"alice.smith"), false));
+    EXPECT_EQ(L"Office Munich (+4989123456 ) - TOLVOOUT", request(Row(L"+4989123456"), true));
+    // A friend whose name is its handle: no handle in brackets.
+    Sim(L"FRIEND ADD zed.zero ONLINESTATUS=ONLINE");
+    ASSERT_TRUE(PumpUntil([&] { return Row(L"zed.zero") >= 0; }));
+    EXPECT_EQ(L"zed.zero - ONLINE", request(Row(L"zed.zero"), true));
+
+    // A name that makes the tip 80 characters or more: no tip, in both forms.
+    Sim(L"USER bob.jones DISPLAYNAME " + std::wstring(60, L'B'));
+    ASSERT_TRUE(PumpUntil([&] {
+        const int bob = Row(L"bob.jones");
+        return bob >= 0 && ListHost::Column(list, 3)[static_cast<size_t>(bob)].size() == 60;
+    }));
+    EXPECT_EQ(L"", request(Row(L"bob.jones"), true));
+    EXPECT_EQ(L"", request(Row(L"bob.jones"), false));
+}
+
+TEST_F(LoadedList, TheKeepAliveTimerPingsAndNoticesAVanishedClient) {
+    PostMessageW(site->control_window(), WM_TIMER, 2038, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedLine(L"PING"); }));
+    TerminateProcess(client.process(), 1);
+    WaitForSingleObject(client.process(), 10000);
+    PostMessageW(site->control_window(), WM_TIMER, 2038, 0);
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kApiAttached) == 1; }));
+    EXPECT_EQ(L"3", host.Last(kApiAttached)->args);
+    EXPECT_EQ(0, ListView_GetItemCount(list));
+}
+
+TEST_F(ListControl, TwoListsInOneProcessEachLoadAndHearPresence) {
+    auto* first = host.Place(L"First", {0, 0, 250, 300});
+    auto* second = host.Place(L"Second", {250, 0, 500, 300});
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(host.AttachAndLoad(first));
+    ASSERT_TRUE(host.AttachAndLoad(second));
+    EXPECT_EQ(8, ListView_GetItemCount(ListHost::ListView(first)));
+    EXPECT_EQ(8, ListView_GetItemCount(ListHost::ListView(second)));
+    host.events.clear();
+    Sim(L"USER bob.jones ONLINESTATUS DND");
+    ASSERT_TRUE(PumpUntil([&] { return host.Count(kUserStatusChanged) == 2; }));
+}
+
+TEST_F(ListControl, TranslatorsGivenFoundOrBroken) {
+    auto* site = host.Place(L"List", {0, 0, 500, 300});
+    ASSERT_TRUE(site);
+    auto control = ListHost::List(site);
+    HWND header = ListView_GetHeader(ListHost::ListView(site));
+    auto heading = [&](int column) {
+        wchar_t text[128] = {};
+        HDITEMW item{};
+        item.mask = HDI_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        Header_GetItem(header, column, &item);
+        return std::wstring(text);
+    };
+    // None given: the client's language.
+    Sim(L"LANGUAGE de");
+    ASSERT_TRUE(host.AttachAndLoad(site));
+    EXPECT_EQ(L"Tolvo-Name", heading(1));
+    ComPtr<IDispatch> none;
+    ASSERT_HR(S_OK, control->get_LanguageTranslator(none.put()));
+    EXPECT_FALSE(none);
+
+    // One given: put and got back, used as it is.
+    ComPtr<ITolvoLangTranslator> english;
+    ASSERT_HR(S_OK, kit::com::create_instance(L"TolvoLanguageTranslation.CSVTableTranslator", english, CLSCTX_ALL));
+    ASSERT_HR(S_OK, english->Load(Bstr(L"en").get(), Bstr(L"").get()));
+    ASSERT_HR(S_OK, control->put_LanguageTranslator(english.get()));
+    ComPtr<IDispatch> back;
+    ASSERT_HR(S_OK, control->get_LanguageTranslator(back.put()));
+    EXPECT_EQ(static_cast<IDispatch*>(english.get()), back.get());
+    EXPECT_EQ(L"Tolvo Name", heading(1));
+
+    // One without a table fails every key.
+    ComPtr<ITolvoLangTranslator> broken;
+    ASSERT_HR(S_OK, kit::com::create_instance(L"TolvoLanguageTranslation.CSVTableTranslator", broken, CLSCTX_ALL));
+    ASSERT_HR(S_OK, control->put_LanguageTranslator(broken.get()));
+    EXPECT_EQ(L"?HANDLE?", heading(1));
+}
+
+TEST_F(ListControl, AHostMayRemoveTheControlInsideItsEvents) {
+    for (const DISPID when : {kLoadingFinished, kEscClick}) {
+        SCOPED_TRACE(when);
+        host.events.clear();
+        auto* site = host.Place(L"Doomed", {0, 0, 400, 300});
+        ASSERT_TRUE(site);
+        bool removed = false;
+        host.on_event = [&](const std::wstring& name, const testing::ListEvent& event) {
+            if (name == L"Doomed" && event.id == when && !removed) {
+                removed = true;
+                host.Container().remove(L"Doomed");
+            }
+        };
+        VARIANT_BOOL attached = VARIANT_FALSE;
+        ASSERT_HR(S_OK, ListHost::List(site)->TolvoAttach(&attached));
+        ASSERT_TRUE(PumpUntil([&] { return removed || host.Count(kLoadingFinished) == 1; }));
+        if (when == kEscClick) {
+            HWND list = ListHost::ListView(site);
+            SetFocus(list);
+            PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 1);
+            ASSERT_TRUE(PumpUntil([&] { return removed; }));
+        }
+        testing::PumpWaiting();
+        EXPECT_FALSE(host.Container().site(L"Doomed"));
+        host.on_event = nullptr;
+        // The process goes on: another list still loads.
+        auto* next = host.Place(L"Next", {0, 0, 400, 300});
+        ASSERT_TRUE(next);
+        ASSERT_TRUE(host.AttachAndLoad(next));
+        host.Container().remove(L"Next");
+    }
 }
 
 }  // namespace
