@@ -1,5 +1,5 @@
 ' A script host with a collection it created itself: Add, Count, Item, Remove, RemoveAll,
-' and For Each over the enumerator.
+' and For Each over the enumerator. The script engine reports E_INVALIDARG as its error 5.
 Option Explicit
 Dim c, c2, u, n, text
 Set c = CreateObject("TCX.UserCollection")
