@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <unordered_map>
 
 #include "contactsx/automation/call_chat.h"
 #include "contactsx/automation/user.h"
@@ -214,7 +215,7 @@ void CTCListCtrl::CreateListWindow() {
     ListView_SetExtendedListViewStyle(ListWindow(), LVS_EX_FULLROWSELECT);
     if (CreateIconList())
         for (const int id : kStatusIcons) AddIcon(module, id);
-    ListView_SetImageList(ListWindow(), IconList(), LVSIL_SMALL);
+    list_.SetRowImages(IconList());
     list_.picture = use_picture_;
     list_.loading = loading_count_ > 0;
     ApplyColours();
@@ -288,6 +289,13 @@ bool CTCListCtrl::OnListNotify(NMHDR* header, LRESULT& result) {
             SelectionChanged();
             result = 0;
             return true;
+        case LVN_DELETEALLITEMS:
+            result = TRUE;  // no notification per row: the rows own nothing
+            return true;
+        case LVN_GETDISPINFOW:
+            RowText(*reinterpret_cast<NMLVDISPINFOW*>(header));
+            result = 0;
+            return true;
         case LVN_COLUMNCLICK:
             HeaderSort(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
             result = 0;
@@ -350,27 +358,35 @@ void CTCListCtrl::BuildColumns() {
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
 }
 
-void CTCListCtrl::InsertRow(const Obj::UserRef& user, int at) {
-    HWND list = ListWindow();
+// A row's texts are the user's field values, given when the view asks (LVN_GETDISPINFO):
+// a fill inserts one item per user and no text at all.
+int CTCListCtrl::InsertRow(const Obj::CUser& user, int at) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
     item.iItem = at;
-    item.pszText = const_cast<wchar_t*>(L"");
-    item.lParam = reinterpret_cast<LPARAM>(user.get());
-    item.iImage = ImageIndexOf(StatusIconId(DisplayState(*user)));
-    const int row = ListView_InsertItem(list, &item);
-    if (row < 0) return;
+    item.pszText = LPSTR_TEXTCALLBACKW;
+    item.lParam = reinterpret_cast<LPARAM>(&user);
+    item.iImage = ImageIndexOf(StatusIconId(DisplayState(user)));
+    return ListView_InsertItem(ListWindow(), &item);
+}
+
+void CTCListCtrl::RowText(NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    item.pszText[0] = 0;
     const auto& fields = Fields();
-    for (size_t column = 1; column < fields.size(); ++column) {
-        const std::wstring& value = FieldValue(*user, fields[column]);
-        if (value.empty()) continue;
-        ListView_SetItemText(list, row, static_cast<int>(column), const_cast<wchar_t*>(value.c_str()));
-    }
+    const Obj::CUser* user = LoadedUser(reinterpret_cast<const void*>(item.lParam));
+    if (!user || item.iSubItem <= 0 || static_cast<size_t>(item.iSubItem) >= fields.size()) return;
+    const std::wstring& value = FieldValue(*user, fields[static_cast<size_t>(item.iSubItem)]);
+    const size_t length = std::min(value.size(), static_cast<size_t>(item.cchTextMax) - 1);
+    std::copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length), item.pszText);
+    item.pszText[length] = 0;
 }
 
 void CTCListCtrl::FillRows() {
     HWND list = ListWindow();
     if (!list) return;
+    in_sort_order_ = false;
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(list);
     ListView_SetItemCount(list, static_cast<int>(users_.size()));
@@ -380,7 +396,7 @@ void CTCListCtrl::FillRows() {
         bool shown = true;
         for (size_t column = 1; shown && column < fields.size(); ++column)
             shown = MatchesFilter(fields[column], FieldValue(*user, fields[column]));
-        if (shown) InsertRow(user, at++);
+        if (shown && InsertRow(*user, at) >= 0) ++at;
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
@@ -389,6 +405,7 @@ void CTCListCtrl::FillRows() {
 void CTCListCtrl::Sort() {
     if (!ListWindow() || sort_by_column_ < 0 || static_cast<size_t>(sort_by_column_) >= Fields().size()) return;
     list_.SortByColumn(sort_by_column_);
+    in_sort_order_ = true;
 }
 
 void CTCListCtrl::Refill() {
@@ -412,14 +429,58 @@ void CTCListCtrl::FitColumnWidths(bool users_present) {
     HWND list = ListWindow();
     if (!list) return;
     const auto& fields = Fields();
+    const std::vector<int> content = users_present ? ContentWidths() : std::vector<int>();
     for (size_t i = 0; i < fields.size(); ++i) {
         if (translator_.Translate(fields[i]).empty()) continue;
         const int column = static_cast<int>(i);
-        ListView_SetColumnWidth(list, column, users_present ? LVSCW_AUTOSIZE : LVSCW_AUTOSIZE_USEHEADER);
+        if (users_present) ListView_SetColumnWidth(list, column, content[i]);
+        else ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER);
         const int width = ListView_GetColumnWidth(list, column);
         if (width <= 15) ListView_SetColumnWidth(list, column, 16);
         else if (width >= 206 && i + 1 < fields.size()) ListView_SetColumnWidth(list, column, kTextColumnWidth);
     }
+}
+
+// What the list view's own sizing to content gives each column (the widest of its texts
+// and the padding around a cell's text), measured once per text on one device context.
+std::vector<int> CTCListCtrl::ContentWidths() const {
+    constexpr int kCellPadding = 12;
+    HWND list = ListWindow();
+    const auto& fields = Fields();
+    std::vector<int> widths(fields.size(), 0);
+    HDC dc = GetDC(list);
+    if (!dc) return widths;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    // A text's extent is the sum of its characters' advance widths, each asked for once.
+    std::unordered_map<wchar_t, int> advance;
+    auto extent = [&](const std::wstring& text) {
+        int width = 0;
+        for (const wchar_t c : text) {
+            auto found = advance.find(c);
+            if (found == advance.end()) {
+                SIZE size{};
+                GetTextExtentPoint32W(dc, &c, 1, &size);
+                found = advance.emplace(c, static_cast<int>(size.cx)).first;
+            }
+            width += found->second;
+        }
+        return width;
+    };
+    const int rows = ListView_GetItemCount(list);
+    for (int row = 0; row < rows; ++row) {
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        if (!ListView_GetItem(list, &item)) continue;
+        const Obj::CUser* user = LoadedUser(reinterpret_cast<const void*>(item.lParam));
+        if (!user) continue;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            widths[i] = std::max(widths[i], extent(FieldValue(*user, fields[i])) + kCellPadding);
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return widths;
 }
 
 int CTCListCtrl::RowOf(const Obj::CUser* user) const {
@@ -447,9 +508,46 @@ void CTCListCtrl::RefreshUserCell(const Obj::CUser& user, const std::wstring& pr
         item.iImage = ImageIndexOf(StatusIconId(DisplayState(user)));
         ListView_SetItem(ListWindow(), &item);
     } else {
-        ListView_SetItemText(ListWindow(), row, static_cast<int>(column),
-                             const_cast<wchar_t*>(FieldValue(user, fields[column]).c_str()));
+        // The cell shows the user's value as it is now.
+        ListView_RedrawItems(ListWindow(), row, row);
     }
+}
+
+// After one user's sort value changed: in a list that stands in its sort order, only that
+// row moves (to the place a full sort would give it); otherwise the whole list is sorted.
+void CTCListCtrl::ResortUser(const Obj::CUser& user) {
+    HWND list = ListWindow();
+    const int row = RowOf(&user);
+    if (!list || row < 0 || !in_sort_order_ || list_.sort_column != sort_by_column_) {
+        Sort();
+        return;
+    }
+    const int count = ListView_GetItemCount(list);
+    auto order = [&](int other) {
+        LVITEMW item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = other;
+        ListView_GetItem(list, &item);
+        const int compared = CompareUsers(&user, reinterpret_cast<const Obj::CUser*>(item.lParam), sort_by_column_);
+        return list_.ascending ? compared : -compared;
+    };
+    // The first row after which the user no longer sorts later, skipping the row itself.
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int probe = middle >= row ? middle + 1 : middle;
+        if (probe >= count) {
+            high = middle;
+            continue;
+        }
+        if (order(probe) > 0) low = middle + 1;
+        else high = middle;
+    }
+    if (low == row) return;
+    const UINT state = ListView_GetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_DeleteItem(list, row);
+    const int placed = InsertRow(user, low);
+    if (placed >= 0 && state) ListView_SetItemState(list, placed, state, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 int CTCListCtrl::CompareUsers(const Obj::CUser* first, const Obj::CUser* second, int column) {
@@ -471,6 +569,7 @@ void CTCListCtrl::HeaderSort(int column) {
         list_.ascending = true;
     }
     list_.SortByColumn(column);
+    in_sort_order_ = column == sort_by_column_;
     if (use_picture_) list_.Redraw();
 }
 
@@ -506,7 +605,14 @@ void CTCListCtrl::RestoreSelection(const std::vector<std::wstring>& keys) {
 bool CTCListCtrl::SelectHandles(const std::vector<std::wstring>& handles) {
     HWND list = ListWindow();
     if (!list) return false;
-    ListView_SetItemState(list, -1, 0, static_cast<UINT>(-1));
+    // Only the selected rows and the focused one have a state to clear.
+    std::vector<int> marked;
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+        marked.push_back(row);
+    marked.push_back(ListView_GetNextItem(list, -1, LVNI_FOCUSED));
+    for (const int row : marked)
+        if (row >= 0) ListView_SetItemState(list, row, 0, static_cast<UINT>(-1));
     for (const auto& handle : handles) {
         if (handle.empty()) continue;
         const int row = RowOf(users_.Find(handle).get());
@@ -522,7 +628,7 @@ void CTCListCtrl::SelectionChanged() {
 
 void CTCListCtrl::SetLoadingState(bool loading) {
     list_.loading = loading;
-    list_.Redraw();
+    list_.Redraw(true);
 }
 
 void CTCListCtrl::LowerLoadingCount() {
@@ -604,7 +710,7 @@ void CTCListCtrl::HandleUserProperty(const std::wstring& handle, const std::wstr
     RefreshUserCell(*user, property);
     {
         UpdateLock lock(*this);
-        Sort();
+        ResortUser(*user);
     }
     if (property != W::ONLINESTATUS) return;
     kit::com::ComPtr<IUser> wrapper;
@@ -743,7 +849,7 @@ STDMETHODIMP CTCListCtrl::get_UsePicture(VARIANT_BOOL* value) { return Get(value
 STDMETHODIMP CTCListCtrl::put_UsePicture(VARIANT_BOOL value) {
     PutFlag(use_picture_, value, 4);
     list_.picture = use_picture_;
-    list_.Redraw();
+    list_.Redraw(true);
     return S_OK;
 }
 

@@ -183,11 +183,14 @@ private:
     void ApplySelectionStyle();
     void BuildColumns();
     void FillRows();
-    void InsertRow(const Obj::UserRef& user, int at);
+    int InsertRow(const Obj::CUser& user, int at);
+    void RowText(NMLVDISPINFOW& info);
     void Sort();
+    void ResortUser(const Obj::CUser& user);
     void Refill();
     void Rebuild();
     void FitColumnWidths(bool users_present);
+    std::vector<int> ContentWidths() const;
     void RefreshUserCell(const Obj::CUser& user, const std::wstring& property);
     int RowOf(const Obj::CUser* user) const;
     std::vector<Obj::UserRef> SelectedUsers() const;
@@ -231,6 +234,7 @@ private:
     int loading_count_ = 0;
     int placed_calls_ = 0;
     int update_lock_ = 0;
+    bool in_sort_order_ = false;  // the rows stand in the SortByColumn order
 };
 
 }  // namespace TCX

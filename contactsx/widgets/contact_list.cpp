@@ -48,8 +48,7 @@ bool CContactList::Create(HWND parent, const RECT& rect, UINT id, DWORD style, T
     // The header strip: 16 pixels wide images, the top-left pixel's colour transparent.
     header_images_ = ImageList_LoadImageW(resources, MAKEINTRESOURCEW(232), 16, 0, CLR_DEFAULT, IMAGE_BITMAP,
                                           LR_CREATEDIBSECTION);
-    if (HWND header = ListView_GetHeader(window_); header && header_images_)
-        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(header_images_));
+    GiveHeaderImages();
     ReadScrollPositions();
     picture_bitmap_.reset(static_cast<HBITMAP>(LoadImageW(resources, MAKEINTRESOURCEW(235), IMAGE_BITMAP, 0, 0, 0)));
     if (picture_bitmap_) {
@@ -88,14 +87,28 @@ void CContactList::Destroy() {
     picture_bitmap_.reset();
 }
 
+void CContactList::GiveHeaderImages() {
+    if (HWND header = window_ ? ListView_GetHeader(window_) : nullptr; header && header_images_)
+        SendMessageW(header, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(header_images_));
+}
+
+void CContactList::SetRowImages(HIMAGELIST images) {
+    if (!window_) return;
+    // The list view hands its small images to its header too; the header keeps the strip.
+    ListView_SetImageList(window_, images, LVSIL_SMALL);
+    GiveHeaderImages();
+}
+
 void CContactList::SetColours(COLORREF text, COLORREF back) {
     text_colour_ = text;
     back_colour_ = back;
     back_brush_.reset(CreateSolidBrush(back));
 }
 
-void CContactList::Redraw() {
+void CContactList::Redraw(bool background_changed) {
     if (!window_) return;
+    // What the buffer holds (the banner, the picture) is painted afresh.
+    if (background_changed) DropBuffers();
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
 }
@@ -119,7 +132,11 @@ void CContactList::SortByColumn(int column) {
         item.mask = HDI_FORMAT;
         Header_GetItem(header, i, &item);
         item.mask = HDI_FORMAT | HDI_IMAGE;
-        item.fmt |= HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
+        item.fmt |= HDF_BITMAP_ON_RIGHT;
+        // Only the sort column shows a mark (an image flag without an image would show the
+        // strip's first one).
+        if (i == column) item.fmt |= HDF_IMAGE;
+        else item.fmt &= ~HDF_IMAGE;
         item.iImage = i == column ? (ascending ? kAscendingImage : kDescendingImage) : -1;
         Header_SetItem(header, i, &item);
     }

@@ -46,12 +46,15 @@ public:
     int sort_column = 0;
     bool ascending = true;
 
+    // The rows' status images (LVSIL_SMALL); the header keeps its own strip.
+    void SetRowImages(HIMAGELIST images);
     // Row text and background colours (the back brush follows).
     void SetColours(COLORREF text, COLORREF back);
     // Sorts by the column (a header item), with its sort mark on the right of its heading.
     void SortByColumn(int column);
-    // Repaints the whole view at once (loading or picture changed).
-    void Redraw();
+    // Repaints the whole view at once; after the loading or picture flag changed the
+    // background is made again.
+    void Redraw(bool background_changed = false);
     // The tool-tip text of a row (empty: no tip).
     std::wstring TipText(int row) const;
     HWND ToolTip() const noexcept { return tooltip_; }
@@ -62,6 +65,7 @@ private:
     LRESULT Default(UINT message, WPARAM wparam, LPARAM lparam);
     static int CALLBACK SortCallback(LPARAM first, LPARAM second, LPARAM self);
 
+    void GiveHeaderImages();
     bool Shaded() const noexcept { return loading || picture; }
     bool EraseBackground(HDC dc);
     void DrawRow(const DRAWITEMSTRUCT& item);

@@ -338,8 +338,7 @@ TEST_F(LoadedList, HeaderClicksSortAndSwitchTheArrow) {
         return _wcsicmp(a.c_str(), b.c_str()) < 0;
     })) << ::testing::PrintToString(handles);
     EXPECT_EQ(20, image(1));
-    EXPECT_NE(20, image(0));
-    EXPECT_NE(21, image(0));
+    EXPECT_EQ(-1, image(0));
     Click(header, at);
     handles = ListHost::Column(list, 1);
     EXPECT_TRUE(std::is_sorted(handles.begin(), handles.end(), [](const auto& a, const auto& b) {

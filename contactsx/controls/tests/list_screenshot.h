@@ -1,0 +1,25 @@
+// The list control's picture for the demo and its check: the list placed on a window and
+// loaded from the simulated client that the caller started, one friend selected, the
+// window's client area saved as an image, and where the interesting pixels are.
+//
+// Threads: the caller's thread (its single-threaded apartment).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace TCX::testing {
+
+struct ListScreenshot {
+    std::wstring error;  // empty when the picture was saved
+    RECT selected_row{};  // the selected friend's row (alice.smith), in the picture
+    RECT online_icon{};   // the status icon of an online friend (alice.smith)
+    RECT offline_icon{};  // the status icon of an offline friend (frank.miller)
+};
+
+// The simulated client with the default fixture must be running (and this process its
+// peer). Saves the picture to `path` (PNG for a ".png" name).
+ListScreenshot TakeListScreenshot(const std::wstring& path);
+
+}  // namespace TCX::testing

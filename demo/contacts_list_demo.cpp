@@ -1,0 +1,38 @@
+// The demo of the contacts list control: the list placed on a window of its own, attached
+// to the simulated client, one friend selected, and the window saved as a picture (the
+// path given on the command line).
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <string>
+
+#include "contactsx/controls/tests/list_screenshot.h"
+#include "sim/client/testing/client_process.h"
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tolvo-contacts-list-demo <picture.png>\n");
+        return 2;
+    }
+    OleInitialize(nullptr);
+    int status = 0;
+    {
+        tolvo::testing::ClientProcess client(L"" TOLVO_BINARY_DIR "/bin/tolvo.exe",
+                                             L"" TOLVO_SOURCE_DIR "/sim/client/fixtures/default.ini");
+        if (!client.Start(L" /noannounce", 10000)) {
+            std::fprintf(stderr, "the simulated client did not come up\n");
+            status = 1;
+        } else {
+            const auto shot = TCX::testing::TakeListScreenshot(argv[1]);
+            if (!shot.error.empty()) {
+                std::fwprintf(stderr, L"%ls\n", shot.error.c_str());
+                status = 1;
+            } else {
+                std::printf("== The contacts list control: the simulated client's friends, alice.smith selected\n");
+            }
+        }
+    }
+    OleUninitialize();
+    return status;
+}
