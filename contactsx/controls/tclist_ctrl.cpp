@@ -200,7 +200,8 @@ void CTCListCtrl::on_in_place_activated() {
 
 void CTCListCtrl::on_position_changed() {
     if (!ListWindow()) return;
-    const RECT area = bounds();
+    RECT area{};
+    GetClientRect(window(), &area);
     MoveWindow(ListWindow(), 0, 0, area.right, area.bottom, TRUE);
 }
 
@@ -209,7 +210,8 @@ std::vector<CLSID> CTCListCtrl::property_pages() { return {kStockFontPage}; }
 void CTCListCtrl::CreateListWindow() {
     Entry entry(*this);
     HINSTANCE module = kit::com::Module::instance();
-    const RECT area = bounds();
+    RECT area{};
+    GetClientRect(window(), &area);
     if (!list_.Create(window(), area, kListId, kListStyle | (allow_multi_select_ ? 0 : LVS_SINGLESEL), this, module))
         return;
     ListView_SetExtendedListViewStyle(ListWindow(), LVS_EX_FULLROWSELECT);

@@ -66,6 +66,8 @@ public:
     void on_position_changed();
     std::vector<CLSID> property_pages();
     DWORD window_style() const { return WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP; }
+    // The three-dimensional border of appearance 1.
+    DWORD window_ex_style() const { return WS_EX_CLIENTEDGE; }
 
     // ---- TCX::IMaster
     int CompareUsers(const Obj::CUser* first, const Obj::CUser* second, int column) override;

@@ -61,15 +61,21 @@ bool CContactList::Create(HWND parent, const RECT& rect, UINT id, DWORD style, T
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                resources, nullptr);
     if (tooltip_) {
-        TTTOOLINFOW tool{};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.hwnd = window_;
-        tool.uId = 1;
-        tool.rect = Client(window_);
-        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        TTTOOLINFOW tool = Tool();
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     return true;
+}
+
+// The view's one tool: its whole client area, its text asked for when it shows.
+TTTOOLINFOW CContactList::Tool() const {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = window_;
+    tool.uId = 1;
+    tool.rect = Client(window_);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    return tool;
 }
 
 void CContactList::Destroy() {
@@ -236,11 +242,7 @@ LRESULT CContactList::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                 ReadScrollPositions();
             }
             if (tooltip_) {
-                TTTOOLINFOW tool{};
-                tool.cbSize = TTTOOLINFOW_V2_SIZE;
-                tool.hwnd = window_;
-                tool.uId = 1;
-                tool.rect = Client(window_);
+                TTTOOLINFOW tool = Tool();
                 SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
             }
             break;

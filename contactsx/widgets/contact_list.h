@@ -78,6 +78,7 @@ private:
     void DropBuffers();
     bool ToolTipText(NMHDR* header);
     void RelayToTip(UINT message, WPARAM wparam, LPARAM lparam);
+    TTTOOLINFOW Tool() const;
     int SelectedCount() const;
 
     HWND window_ = nullptr;

@@ -34,6 +34,7 @@
 //   void on_in_place_activated(), on_in_place_deactivating(), on_position_changed(),
 //   void on_site_changed(), on_ambient_changed(DISPID)
 //   DWORD window_style()                             the style of its window (WS_CHILD is added)
+//   DWORD window_ex_style()                          its extended style (a border: WS_EX_CLIENTEDGE)
 //   std::vector<CLSID> property_pages()               its property pages (ISpecifyPropertyPages and
 //                                                    the "Properties" verb); none by default
 //
@@ -455,6 +456,7 @@ public:
     void on_ambient_changed(DISPID) { invalidate(); }
     DWORD window_style() const { return WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP; }
     std::vector<CLSID> property_pages() { return {}; }
+    DWORD window_ex_style() const { return 0; }
 
 protected:
     ControlBase() {
@@ -728,7 +730,8 @@ private:
             windowless_ = true;
             windowless_site_ = windowless_site;
         } else {
-            window_ = create_control_window(parent, position_, derived().window_style(), 0, this);
+            window_ = create_control_window(parent, position_, derived().window_style(), derived().window_ex_style(),
+                                            this);
             if (!window_) {
                 InPlaceDeactivate();
                 return E_FAIL;

@@ -17,6 +17,7 @@
 #include "kit/com/com_ptr.h"
 #include "kit/com/server.h"
 #include "kit/testing/hresult.h"
+#include "kit/testing/registry_dump.h"
 #include "kit/win/registry.h"
 
 namespace TCX {
@@ -28,27 +29,6 @@ using kit::com::guid_string;
 std::wstring ScratchParent() { return L"Software\\TolvoContactsXTests\\" + std::to_wstring(GetCurrentProcessId()); }
 std::wstring Scratch() { return ScratchParent() + L"\\Classes"; }
 
-// Every key and value under root\path as "key\\path|value name" -> data ("" for a key).
-void Dump(HKEY root, const std::wstring& path, std::map<std::wstring, std::wstring>& out) {
-    auto key = kit::win::open_key(root, path);
-    if (!key) return;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD name_len = 256, type = 0;
-        BYTE data[2048];
-        DWORD size = sizeof data;
-        if (RegEnumValueW(key.get(), i, name, &name_len, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-        out[path + L"|" + name] = type == REG_SZ ? std::wstring(reinterpret_cast<wchar_t*>(data)) : L"?";
-    }
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD name_len = 256;
-        if (RegEnumKeyExW(key.get(), i, name, &name_len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        const std::wstring sub = path.empty() ? name : path + L"\\" + name;
-        out[sub] = L"";
-        Dump(root, sub, out);
-    }
-}
 
 // The keys of one automation class.
 void ExpectObject(std::map<std::wstring, std::wstring>& keys, const CLSID& clsid, const std::wstring& prog_id,
@@ -128,7 +108,7 @@ protected:
     }
     std::map<std::wstring, std::wstring> Keys() {
         std::map<std::wstring, std::wstring> out;
-        Dump(root_.get(), L"", out);
+        kit::testing::dump_registry(root_.get(), L"", out);
         return out;
     }
     kit::win::UniqueHKey root_;
@@ -165,12 +145,12 @@ TEST(LibraryRegistrationInThePrefix, RegsvrWroteTheClassesAndTheTypeLibrary) {
     for (const auto& key : {L"TCX.TCListCtrl.1", L"TCX.User", L"TCX.User.1", L"TCX.UserCollection", L"TCX.Call.1",
                             L"TCX.Chat"}) {
         found[key] = L"";
-        Dump(HKEY_CLASSES_ROOT, key, found);
+        kit::testing::dump_registry(HKEY_CLASSES_ROOT, key, found);
     }
     for (const CLSID* clsid : {&CLSID_TCList, &CLSID_User, &CLSID_UserCollection}) {
         const std::wstring c = L"CLSID\\" + guid_string(*clsid);
         found[c] = L"";
-        Dump(HKEY_CLASSES_ROOT, c, found);
+        kit::testing::dump_registry(HKEY_CLASSES_ROOT, c, found);
     }
     found.erase(L"CLSID");
     for (const auto& [key, value] : found) {

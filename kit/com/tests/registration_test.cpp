@@ -8,6 +8,7 @@
 #include "kit/com/factory.h"
 #include "kit/com/server.h"
 #include "kit/testing/hresult.h"
+#include "kit/testing/registry_dump.h"
 #include "kit/win/registry.h"
 #include "test_objects.h"
 
@@ -22,27 +23,6 @@ namespace {
 std::wstring scratch_parent() { return L"Software\\TolvoKitTests\\" + std::to_wstring(GetCurrentProcessId()); }
 std::wstring scratch() { return scratch_parent() + L"\\Classes"; }
 
-// Every key and value under root\path as "key\\path|value name=data" lines.
-void dump(HKEY root, const std::wstring& path, std::map<std::wstring, std::wstring>& out) {
-    auto key = kit::win::open_key(root, path);
-    if (!key) return;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD name_len = 256, type = 0;
-        BYTE data[1024];
-        DWORD size = sizeof data;
-        if (RegEnumValueW(key.get(), i, name, &name_len, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-        out[path + L"|" + name] = type == REG_SZ ? std::wstring(reinterpret_cast<wchar_t*>(data)) : L"?";
-    }
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD name_len = 256;
-        if (RegEnumKeyExW(key.get(), i, name, &name_len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        const std::wstring sub = path.empty() ? name : path + L"\\" + name;
-        out[sub] = L"";
-        dump(root, sub, out);
-    }
-}
 
 IClassFactory* counter_factory() { return kit::com::ClassFactory<kit_test::CCounter>::get(); }
 
@@ -60,7 +40,7 @@ protected:
     void set_marker(const std::wstring& path = L"Unrelated") { kit::win::create_key(root_.get(), path); }
     std::map<std::wstring, std::wstring> keys() {
         std::map<std::wstring, std::wstring> out;
-        dump(root_.get(), L"", out);
+        kit::testing::dump_registry(root_.get(), L"", out);
         return out;
     }
     kit::win::UniqueHKey root_;

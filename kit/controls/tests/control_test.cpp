@@ -553,5 +553,21 @@ TEST(ControlBase, NamesItsEventInterfaceAndCoclass) {
     }
 }
 
+TEST(ControlBase, AControlWithoutPropertyPagesNamesNoneAndRefusesThePropertiesVerb) {
+    ComPtr<kit::com::ComObject<CTestControl>> made;
+    ASSERT_HR(S_OK, kit::com::ComObject<CTestControl>::create_instance(made.put()));
+    ComPtr<ITestControl> control(static_cast<ITestControl*>(made.get()));
+    ComPtr<ISpecifyPropertyPages> pages;
+    ASSERT_HR(S_OK, control.query(pages));
+    CAUUID ids{};
+    ASSERT_HR(S_OK, pages->GetPages(&ids));
+    EXPECT_EQ(0u, ids.cElems);
+    EXPECT_EQ(nullptr, ids.pElems);
+    EXPECT_HR(E_POINTER, pages->GetPages(nullptr));
+    ComPtr<IOleObject> object;
+    ASSERT_HR(S_OK, control.query(object));
+    EXPECT_HR(E_NOTIMPL, object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, nullptr, nullptr));
+}
+
 }  // namespace
 }  // namespace kit::controls

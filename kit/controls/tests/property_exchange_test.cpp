@@ -181,5 +181,42 @@ TEST(PropertyExchange, BagGivesValuesByNameConvertedAndDefaultsForTheRest) {
     EXPECT_NE(V_DISPATCH(&out->values()[0].second.get()), static_cast<IDispatch*>(again.font.get()));
 }
 
+TEST(PropertyExchange, VersionedStreamLoadsWhatItCanAndDefaultsTheRest) {
+    Properties original;
+    original.text = L"[CITY]";
+    original.number = 42;
+    original.small = 7;
+    original.flag = false;
+    original.colour = 0x123456;
+    FONTDESC desc = tahoma();
+    ASSERT_HR(S_OK, OleCreateFontIndirect(&desc, IID_IFontDisp, original.font.put_void()));
+    ComPtr<IStream> stream;
+    ASSERT_HR(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, stream.put()));
+    ASSERT_HR(S_OK, save_versioned_stream(stream.get(), 0x00010000, [&](PropertyExchange& px) { original.exchange(px); }));
+    auto load_versioned = [](IStream* s, uint32_t version) {
+        Properties p;
+        const LARGE_INTEGER start{};
+        s->Seek(start, STREAM_SEEK_SET, nullptr);
+        EXPECT_HR(S_OK, load_versioned_stream(s, version, [&](PropertyExchange& px) { p.exchange(px); }));
+        return p;
+    };
+    Properties defaults;
+    DefaultsExchange fill;
+    defaults.exchange(fill);
+    EXPECT_EQ(original.fields(), load_versioned(stream.get(), 0x00010000).fields());
+    // Another version: every property its default.
+    EXPECT_EQ(defaults.fields(), load_versioned(stream.get(), 0x00020000).fields());
+    // Cut inside the text: the font is read, the rest take their defaults.
+    STATSTG stat{};
+    ASSERT_HR(S_OK, stream->Stat(&stat, STATFLAG_NONAME));
+    const ULONGLONG tail = (4 + 2 * original.text.size()) + 4 + 2 + 2 + 4;
+    ULARGE_INTEGER cut;
+    cut.QuadPart = stat.cbSize.QuadPart - tail + 3;
+    ASSERT_HR(S_OK, stream->SetSize(cut));
+    Properties expected = defaults;
+    expected.font = original.font;
+    EXPECT_EQ(expected.fields(), load_versioned(stream.get(), 0x00010000).fields());
+}
+
 }  // namespace
 }  // namespace kit::controls
