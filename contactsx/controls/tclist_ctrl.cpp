@@ -330,7 +330,10 @@ bool CTCListCtrl::OnListNotify(NMHDR* header, LRESULT& result) {
             return true;
         }
     }
-    return false;
+    // The control is the list's only listener: the rest get the default answer here,
+    // without a reflection to the list that would go unanswered.
+    result = 0;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -342,7 +345,7 @@ void CTCListCtrl::BuildColumns() {
     if (!ListWindow()) return;
     HWND list = ListWindow();
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ListView_DeleteAllItems(list);
+    DeleteRows();
     HWND header = ListView_GetHeader(list);
     while (header && Header_GetItemCount(header) > 0) ListView_DeleteColumn(list, 0);
     const auto& fields = Fields();
@@ -385,12 +388,17 @@ void CTCListCtrl::RowText(NMLVDISPINFOW& info) {
     item.pszText[length] = 0;
 }
 
+void CTCListCtrl::DeleteRows() {
+    shown_.clear();
+    if (ListWindow()) ListView_DeleteAllItems(ListWindow());
+}
+
 void CTCListCtrl::FillRows() {
     HWND list = ListWindow();
     if (!list) return;
     in_sort_order_ = false;
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ListView_DeleteAllItems(list);
+    DeleteRows();
     ListView_SetItemCount(list, static_cast<int>(users_.size()));
     const auto& fields = Fields();
     int at = 0;
@@ -398,7 +406,10 @@ void CTCListCtrl::FillRows() {
         bool shown = true;
         for (size_t column = 1; shown && column < fields.size(); ++column)
             shown = MatchesFilter(fields[column], FieldValue(*user, fields[column]));
-        if (shown && InsertRow(*user, at) >= 0) ++at;
+        if (shown && InsertRow(*user, at) >= 0) {
+            ++at;
+            shown_.push_back(user.get());
+        }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
@@ -420,7 +431,7 @@ void CTCListCtrl::Refill() {
 void CTCListCtrl::Rebuild() {
     UpdateLock lock(*this);
     Utils::CSelectionKeeper keep(*this);
-    if (ListWindow()) ListView_DeleteAllItems(ListWindow());
+    DeleteRows();
     BuildColumns();
     FillRows();
     Sort();
@@ -432,15 +443,21 @@ void CTCListCtrl::FitColumnWidths(bool users_present) {
     if (!list) return;
     const auto& fields = Fields();
     const std::vector<int> content = users_present ? ContentWidths() : std::vector<int>();
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     for (size_t i = 0; i < fields.size(); ++i) {
         if (translator_.Translate(fields[i]).empty()) continue;
         const int column = static_cast<int>(i);
-        if (users_present) ListView_SetColumnWidth(list, column, content[i]);
-        else ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER);
-        const int width = ListView_GetColumnWidth(list, column);
-        if (width <= 15) ListView_SetColumnWidth(list, column, 16);
-        else if (width >= 206 && i + 1 < fields.size()) ListView_SetColumnWidth(list, column, kTextColumnWidth);
+        int width = content.empty() ? 0 : content[i];
+        if (!users_present) {
+            ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER);
+            width = ListView_GetColumnWidth(list, column);
+        }
+        if (width <= 15) width = 16;
+        else if (width >= 206 && i + 1 < fields.size()) width = kTextColumnWidth;
+        if (width != ListView_GetColumnWidth(list, column)) ListView_SetColumnWidth(list, column, width);
     }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 // What the list view's own sizing to content gives each column (the widest of its texts
@@ -468,14 +485,7 @@ std::vector<int> CTCListCtrl::ContentWidths() const {
         }
         return width;
     };
-    const int rows = ListView_GetItemCount(list);
-    for (int row = 0; row < rows; ++row) {
-        LVITEMW item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        if (!ListView_GetItem(list, &item)) continue;
-        const Obj::CUser* user = LoadedUser(reinterpret_cast<const void*>(item.lParam));
-        if (!user) continue;
+    for (const Obj::CUser* user : shown_) {
         for (size_t i = 1; i < fields.size(); ++i) {
             widths[i] = std::max(widths[i], extent(FieldValue(*user, fields[i])) + kCellPadding);
         }
@@ -683,7 +693,7 @@ void CTCListCtrl::HandleDisconnected() {
     if (window()) KillTimer(window(), kPingTimer);
     {
         UpdateLock lock(*this);
-        if (ListWindow()) ListView_DeleteAllItems(ListWindow());
+        DeleteRows();
         AssignUsers({});
     }
     FireStatusEvent(kOnAppConnected, session_.AppConnection());

@@ -184,6 +184,7 @@ private:
     void ApplyFont();
     void ApplySelectionStyle();
     void BuildColumns();
+    void DeleteRows();
     void FillRows();
     int InsertRow(const Obj::CUser& user, int at);
     void RowText(NMLVDISPINFOW& info);
@@ -237,6 +238,7 @@ private:
     int placed_calls_ = 0;
     int update_lock_ = 0;
     bool in_sort_order_ = false;  // the rows stand in the SortByColumn order
+    std::vector<const Obj::CUser*> shown_;  // the users of the rows, as the last fill made them
 };
 
 }  // namespace TCX
