@@ -240,6 +240,11 @@ void CTCListCtrl::ApplyColours() {
     InvalidateRect(ListWindow(), nullptr, TRUE);
 }
 
+void CTCListCtrl::ApplyPicture() {
+    list_.picture = use_picture_;
+    list_.Redraw(true);
+}
+
 void CTCListCtrl::ApplyFont() {
     if (!ListWindow()) return;
     HFONT font = nullptr;
@@ -681,124 +686,148 @@ void CTCListCtrl::FireAppOnlineStatusChanged(TAppOnlineStatus status) {
 
 void CTCListCtrl::HandleUsers(std::vector<Obj::UserRef>& users) {
     Entry entry(*this);
-    UpdateLock lock(*this);
-    Utils::CSelectionKeeper keep(*this);
-    AssignUsers(users);
-    FillRows();
-    Sort();
+    Guard([&] {
+        UpdateLock lock(*this);
+        Utils::CSelectionKeeper keep(*this);
+        AssignUsers(users);
+        FillRows();
+        Sort();
+    });
 }
 
 void CTCListCtrl::HandleDisconnected() {
     Entry entry(*this);
-    if (window()) KillTimer(window(), kPingTimer);
-    {
-        UpdateLock lock(*this);
-        DeleteRows();
-        AssignUsers({});
-    }
-    FireStatusEvent(kOnAppConnected, session_.AppConnection());
+    Guard([&] {
+        if (window()) KillTimer(window(), kPingTimer);
+        {
+            UpdateLock lock(*this);
+            DeleteRows();
+            AssignUsers({});
+        }
+        FireStatusEvent(kOnAppConnected, session_.AppConnection());
+    });
 }
 
 void CTCListCtrl::HandleConnected() {
     Entry entry(*this);
-    FireStatusEvent(kOnAppConnected, session_.AppConnection());
-    session_.SendCommand(W::GET, W::CONNSTATUS);
-    if (session_.SendCommand(W::GET, W::CURRENTUSERHANDLE)) session_.SendCommand(W::GET, W::USERSTATUS);
-    if (session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE))
-        session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE_CURRENCY);
-    session_.Push(W::LOADING);
-    const bool sent = session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
-    session_.Pop(W::LOADING);
-    if (!sent) LowerLoadingCount();
-    if (window()) SetTimer(window(), kPingTimer, kPingPeriodMs, nullptr);
+    Guard([&] {
+        FireStatusEvent(kOnAppConnected, session_.AppConnection());
+        session_.SendCommand(W::GET, W::CONNSTATUS);
+        if (session_.SendCommand(W::GET, W::CURRENTUSERHANDLE)) session_.SendCommand(W::GET, W::USERSTATUS);
+        if (session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE))
+            session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE_CURRENCY);
+        session_.Push(W::LOADING);
+        const bool sent = session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
+        session_.Pop(W::LOADING);
+        if (!sent) LowerLoadingCount();
+        if (window()) SetTimer(window(), kPingTimer, kPingPeriodMs, nullptr);
+    });
 }
 
 void CTCListCtrl::HandleUserProperty(const std::wstring& handle, const std::wstring& property,
                                      const std::wstring& value) {
     Entry entry(*this);
-    const auto user = users_.Find(handle);
-    if (!user || !IsListedUserProperty(property)) return;
-    user->Set(property, value);
-    RefreshUserCell(*user, property);
-    {
-        UpdateLock lock(*this);
-        ResortUser(*user);
-    }
-    if (property != W::ONLINESTATUS) return;
-    kit::com::ComPtr<IUser> wrapper;
-    if (FAILED(COM::CUser::Create(user, wrapper))) return;
-    fire_event(kOnUserOnlineStatusChanged,
-               {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
-                kit::com::Variant(static_cast<long>(OnlineStatusFromDisplayState(DisplayState(*user))))});
+    Guard([&] {
+        const auto user = users_.Find(handle);
+        if (!user || !IsListedUserProperty(property)) return;
+        user->Set(property, value);
+        RefreshUserCell(*user, property);
+        {
+            UpdateLock lock(*this);
+            ResortUser(*user);
+        }
+        if (property != W::ONLINESTATUS) return;
+        kit::com::ComPtr<IUser> wrapper;
+        if (FAILED(COM::CUser::Create(user, wrapper))) return;
+        fire_event(kOnUserOnlineStatusChanged,
+                   {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
+                    kit::com::Variant(static_cast<long>(OnlineStatusFromDisplayState(DisplayState(*user))))});
+    });
 }
 
 void CTCListCtrl::HandleUserChanged(const std::vector<std::wstring>& words) {
     Entry entry(*this);
-    if (words.empty() || !users_.Find(words[0])) return;
-    session_.Push(W::LOADING);
-    session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
-    session_.Pop(W::LOADING);
+    Guard([&] {
+        if (words.empty() || !users_.Find(words[0])) return;
+        session_.Push(W::LOADING);
+        session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
+        session_.Pop(W::LOADING);
+    });
 }
 
 void CTCListCtrl::HandleCallStatus(const std::vector<std::wstring>& words) {
     Entry entry(*this);
-    if (words.size() != 3 || words[1] != W::STATUS) return;
-    const std::wstring& id = words[0];
-    const std::wstring& status = words[2];
-    auto call = calls_.Find(id);
-    if (!call) {
-        if (status != W::ROUTING && status != W::RINGING) return;
-        call = MakeRef<Obj::CCall>();
-        call->Set(W::HANDLE, id);
-        call->Set(W::STATUS, status);
-        call->placed = true;
-        calls_.Append(call);
-        // The call buttons follow here once they exist; the placed-call count first.
-        if (placed_calls_ > 0) {
-            kit::com::ComPtr<ICall> wrapper;
-            if (SUCCEEDED(COM::CCall::Create(call, wrapper)))
-                fire_event(kOnCallPlaced, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
-            --placed_calls_;
+    Guard([&] {
+        if (words.size() != 3 || words[1] != W::STATUS) return;
+        const std::wstring& id = words[0];
+        const std::wstring& status = words[2];
+        auto call = calls_.Find(id);
+        if (!call) {
+            if (status != W::ROUTING && status != W::RINGING) return;
+            call = MakeRef<Obj::CCall>();
+            call->Set(W::HANDLE, id);
+            call->Set(W::STATUS, status);
+            call->placed = true;
+            calls_.Append(call);
+            // The call buttons follow here once they exist; the placed-call count first.
+            if (placed_calls_ > 0) {
+                kit::com::ComPtr<ICall> wrapper;
+                if (SUCCEEDED(COM::CCall::Create(call, wrapper)))
+                    fire_event(kOnCallPlaced, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+                --placed_calls_;
+            }
+        } else {
+            call->placed = false;
+            call->Set(W::STATUS, status);
+            if (IsEndOfCall(status)) calls_.Remove(call.get());
         }
-    } else {
-        call->placed = false;
-        call->Set(W::STATUS, status);
-        if (IsEndOfCall(status)) calls_.Remove(call.get());
-    }
-    kit::com::ComPtr<ICall> wrapper;
-    if (FAILED(COM::CCall::Create(call, wrapper))) return;
-    fire_event(kOnCallStatusChanged, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
-                                      kit::com::Variant(static_cast<long>(CallStatusFromKeyword(status)))});
+        kit::com::ComPtr<ICall> wrapper;
+        if (FAILED(COM::CCall::Create(call, wrapper))) return;
+        fire_event(kOnCallStatusChanged, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
+                                          kit::com::Variant(static_cast<long>(CallStatusFromKeyword(status)))});
+    });
 }
 
-void CTCListCtrl::HandleChatReported(const std::vector<std::wstring>& words) { ChatReported(words); }
+void CTCListCtrl::HandleChatReported(const std::vector<std::wstring>& words) {
+    Guard([&] { ChatReported(words); });
+}
 
-void CTCListCtrl::HandleChatProperty(const std::vector<std::wstring>& words) { ChatProperty(words); }
+void CTCListCtrl::HandleChatProperty(const std::vector<std::wstring>& words) {
+    Guard([&] { ChatProperty(words); });
+}
 
 void CTCListCtrl::HandleChatOpened(const std::wstring& name) {
     Entry entry(*this);
-    const auto chat = chats_.Find(name);
-    if (!chat) return;
-    kit::com::ComPtr<IChat> wrapper;
-    if (FAILED(COM::CChat::Create(chat, wrapper))) return;
-    fire_event(kOnChatOpened, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+    Guard([&] {
+        const auto chat = chats_.Find(name);
+        if (!chat) return;
+        kit::com::ComPtr<IChat> wrapper;
+        if (FAILED(COM::CChat::Create(chat, wrapper))) return;
+        fire_event(kOnChatOpened, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+    });
 }
 
 void CTCListCtrl::HandleLoadingFinished() {
     Entry entry(*this);
-    if (loading_count_ > 0) fire_event(kOnLoadingFinished);
-    FitColumnWidths(!users_.empty());
-    LowerLoadingCount();
+    Guard([&] {
+        if (loading_count_ > 0) fire_event(kOnLoadingFinished);
+        FitColumnWidths(!users_.empty());
+        LowerLoadingCount();
+    });
 }
 
 void CTCListCtrl::HandleProfileProperty(const std::wstring& property, const std::wstring& value) {
-    if (!profile_) profile_ = MakeRef<Obj::CProfile>();
-    profile_->Set(property, value);
+    Guard([&] {
+        if (!profile_) profile_ = MakeRef<Obj::CProfile>();
+        profile_->Set(property, value);
+    });
 }
 
 void CTCListCtrl::HandleClientLanguage(const std::wstring& language) {
     Entry entry(*this);
-    UseClientLanguage(language);
+    Guard([&] {
+        UseClientLanguage(language);
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -851,18 +880,18 @@ STDMETHODIMP CTCListCtrl::put_LanguageTranslator(IDispatch* value) {
 // ---------------------------------------------------------------------------------------
 // _DTCList: properties
 
-HRESULT CTCListCtrl::PutFlag(bool& field, VARIANT_BOOL value, DISPID id) {
-    field = value != VARIANT_FALSE;
-    property_changed(id);
-    return S_OK;
+HRESULT CTCListCtrl::PutFlag(bool& field, VARIANT_BOOL value, DISPID id, void (CTCListCtrl::*then)()) {
+    return kit::com::guarded([&] {
+        field = value != VARIANT_FALSE;
+        property_changed(id);
+        if (then) (this->*then)();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTCListCtrl::get_UsePicture(VARIANT_BOOL* value) { return Get(value, Bool(use_picture_)); }
 STDMETHODIMP CTCListCtrl::put_UsePicture(VARIANT_BOOL value) {
-    PutFlag(use_picture_, value, 4);
-    list_.picture = use_picture_;
-    list_.Redraw(true);
-    return S_OK;
+    return PutFlag(use_picture_, value, 4, &CTCListCtrl::ApplyPicture);
 }
 
 STDMETHODIMP CTCListCtrl::get_ControlFont(IFontDisp** value) {
@@ -885,17 +914,21 @@ STDMETHODIMP CTCListCtrl::put_ControlFont(IFontDisp* value) {
 
 STDMETHODIMP CTCListCtrl::get_ForeColor(OLE_COLOR* value) { return Get(value, fore_colour_); }
 STDMETHODIMP CTCListCtrl::put_ForeColor(OLE_COLOR value) {
-    fore_colour_ = value;
-    property_changed(6);
-    ApplyColours();
-    return S_OK;
+    return kit::com::guarded([&] {
+        fore_colour_ = value;
+        property_changed(6);
+        ApplyColours();
+        return S_OK;
+    });
 }
 STDMETHODIMP CTCListCtrl::get_BackColor(OLE_COLOR* value) { return Get(value, back_colour_); }
 STDMETHODIMP CTCListCtrl::put_BackColor(OLE_COLOR value) {
-    back_colour_ = value;
-    property_changed(16);
-    ApplyColours();
-    return S_OK;
+    return kit::com::guarded([&] {
+        back_colour_ = value;
+        property_changed(16);
+        ApplyColours();
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CTCListCtrl::get_Filter(BSTR* value) { return kit::com::copy_to(FilterText(), value); }
@@ -931,9 +964,7 @@ STDMETHODIMP CTCListCtrl::put_EnableDblClkAction(VARIANT_BOOL value) {
 }
 STDMETHODIMP CTCListCtrl::get_AllowMultiSelect(VARIANT_BOOL* value) { return Get(value, Bool(allow_multi_select_)); }
 STDMETHODIMP CTCListCtrl::put_AllowMultiSelect(VARIANT_BOOL value) {
-    PutFlag(allow_multi_select_, value, 14);
-    ApplySelectionStyle();
-    return S_OK;
+    return PutFlag(allow_multi_select_, value, 14, &CTCListCtrl::ApplySelectionStyle);
 }
 
 STDMETHODIMP CTCListCtrl::get_ColumnFilter(BSTR* value) { return kit::com::copy_to(column_filter_, value); }

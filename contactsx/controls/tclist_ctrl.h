@@ -176,11 +176,21 @@ private:
 
     bool Ready() const { return session_.Proxy() && session_.AttachStatus() == 0 && session_.Established(); }
     HWND ListWindow() const { return list_.Window(); }
-    // A BOOL put: store, mark modified, and what follows.
-    HRESULT PutFlag(bool& field, VARIANT_BOOL value, DISPID id);
+    // A BOOL put: store, mark modified, then what the change needs.
+    HRESULT PutFlag(bool& field, VARIANT_BOOL value, DISPID id, void (CTCListCtrl::*then)() = nullptr);
+    // A member's body behind the exception barrier: what the client reports must never end
+    // a delivery with an exception.
+    template <class Body>
+    static void Guard(Body&& body) {
+        kit::com::guarded([&] {
+            body();
+            return S_OK;
+        });
+    }
 
     void CreateListWindow();
     void ApplyColours();
+    void ApplyPicture();
     void ApplyFont();
     void ApplySelectionStyle();
     void BuildColumns();

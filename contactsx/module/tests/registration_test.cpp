@@ -127,6 +127,15 @@ TEST_F(LibraryRegistration, WritesEveryKeyThenUnregistrationTwiceRemovesThemAll)
     }
 }
 
+TEST_F(LibraryRegistration, AFailedStepGivesItsCodeAndRemovesWhatWasWritten) {
+    EXPECT_HR(E_INVALIDARG, RegisterLibrary(root_.get(), L"", false));
+    // A module without a type library: the type library step fails after the automation
+    // classes were written; they are removed again.
+    const std::wstring missing = L"C:\\nowhere\\TolvoContactsX.dll";
+    EXPECT_HR(SELFREG_E_TYPELIB, RegisterLibrary(root_.get(), missing, true));
+    EXPECT_EQ((std::map<std::wstring, std::wstring>{{L"AppID", L""}, {L"CLSID", L""}}), Keys());
+}
+
 TEST_F(LibraryRegistration, AnotherCopysClassesAreLeftInPlace) {
     const std::wstring mine = L"C:\\a\\TolvoContactsX.dll", theirs = L"C:\\b\\TolvoContactsX.dll";
     ASSERT_HR(S_OK, RegisterLibrary(root_.get(), theirs, false));
