@@ -7,6 +7,7 @@
 #include "contactsx/automation/call_chat.h"
 #include "contactsx/automation/user.h"
 #include "contactsx/automation/user_collection.h"
+#include "contactsx/controls/dlg_about.h"
 #include "contactsx/link/line_grammar.h"
 #include "contactsx/model/user_fields.h"
 #include "contactsx/model/user_status.h"
@@ -1086,6 +1087,14 @@ STDMETHODIMP CTCListCtrl::put_SortStyle(short value) {
 
 // ---------------------------------------------------------------------------------------
 // _DTCList: methods
+
+STDMETHODIMP CTCListCtrl::AboutBox() {
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        TDlgAbout<TListAboutTraits>::Show(kit::com::Module::instance());
+        return S_OK;
+    });
+}
 
 STDMETHODIMP CTCListCtrl::TolvoAttach(VARIANT_BOOL* result) {
     if (!result) return E_POINTER;

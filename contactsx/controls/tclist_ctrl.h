@@ -140,7 +140,7 @@ public:
     STDMETHODIMP put_SortStyle(short value) override;
     STDMETHODIMP get_LanguageTranslator(IDispatch** value) override;
     STDMETHODIMP put_LanguageTranslator(IDispatch* value) override;
-    STDMETHODIMP AboutBox() override { return E_NOTIMPL; }
+    STDMETHODIMP AboutBox() override;
     STDMETHODIMP TolvoAttach(VARIANT_BOOL* result) override;
     STDMETHODIMP TolvoDetach(VARIANT_BOOL* result) override;
     STDMETHODIMP AddCustomAction(BSTR id, BSTR caption, BSTR icon, long flags, long* result) override;

@@ -116,6 +116,8 @@ def toolbox_pixel(x, y):
 def main():
     for ident, (fill, ring) in ICONS.items():
         write_icon(os.path.join(HERE, "status_%d.ico" % ident), fill, ring)
+    # The about box's icon: the online disc.
+    write_icon(os.path.join(HERE, "about_244.ico"), (40, 184, 40), (16, 96, 16))
     write_bmp(os.path.join(HERE, "strip_232.bmp"), 16 * 22, 16, strip_pixel)
     write_bmp(os.path.join(HERE, "picture_235.bmp"), 160, 120, picture_pixel)
     write_bmp(os.path.join(HERE, "toolbox_1.bmp"), 16, 15, toolbox_pixel)
