@@ -13,6 +13,7 @@
 #include "dialog_driver.h"
 #include "failing_translator.h"
 #include "kit/com/bstr.h"
+#include "kit/forms/twips.h"
 #include "kit/testing/hresult.h"
 #include "options_key.h"
 
@@ -161,7 +162,7 @@ TEST_F(DisplayOptions, OtherHostsShowFiveTabsTheButtonsTabMovedUp) {
         EXPECT_EQ(tabs[3].first, L"Signature");
         EXPECT_EQ(tabs[4].first, L"Customize");
         // 555 twips apart from 130 down.
-        const long step = MulDiv(555, 96, 1440);
+        const long step = kit::forms::twips_to_pixels(555, false);
         EXPECT_NEAR(tabs[4].second - tabs[3].second, step, 1);
         EXPECT_NEAR(tabs[3].second - tabs[2].second, step, 1);
     }
@@ -317,10 +318,13 @@ TEST_F(DisplayOptions, OkBeforeTheFirstPageSavesTheStoreWithoutAReport) {
 TEST_F(DisplayOptions, TheShownTabClickedOnceKeepsItsPageAndTwiceMakesItAnew) {
     OptionsKey key(own_host(L"Toggle"));
     HWND first = nullptr, after_one = nullptr, after_two = nullptr;
+    RECT at{};
     DialogDriver driver({wait_for_page(kTradeMark),
                          [&] {
                              HWND window = find_window(kTradeMark);
                              first = shown_page(window);
+                             GetWindowRect(first, &at);
+                             MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
                              SendMessageW(find_control(window, L"Calling"), BM_CLICK, 0, 0);
                              after_one = shown_page(window);
                              SendMessageW(find_control(window, L"Calling"), BM_CLICK, 0, 0);
@@ -331,6 +335,9 @@ TEST_F(DisplayOptions, TheShownTabClickedOnceKeepsItsPageAndTwiceMakesItAnew) {
     EXPECT_HR(S_OK, display(key.host(), engine.get(), translator.get()));
     ASSERT_TRUE(driver.finished());
     EXPECT_TRUE(first);
+    // The page stands at 2460, 110 twips.
+    EXPECT_EQ(at.left, kit::forms::twips_to_pixels(2460, true));
+    EXPECT_EQ(at.top, kit::forms::twips_to_pixels(110, false));
     EXPECT_EQ(after_one, first);
     EXPECT_TRUE(after_two);
     EXPECT_FALSE(IsWindow(first) && after_two == first);

@@ -9,6 +9,7 @@
 
 #include "dialog_driver.h"
 #include "kit/com/bstr.h"
+#include "kit/forms/twips.h"
 #include "kit/testing/hresult.h"
 #include "options_key.h"
 #include "shared/outlook/outlook_code.h"
@@ -90,7 +91,8 @@ TEST_P(OutlookHost, ShowsEveryTabOfItsVersion) {
                                                     L"Calendar", L"Journaling", L"Customize"}));
     }
     // 555 twips apart from 130 down, whatever is hidden.
-    for (size_t i = 1; i < tabs.size(); ++i) EXPECT_NEAR(tabs[i].second - tabs[i - 1].second, MulDiv(555, 96, 1440), 1);
+    const long step = kit::forms::twips_to_pixels(555, false);
+    for (size_t i = 1; i < tabs.size(); ++i) EXPECT_NEAR(tabs[i].second - tabs[i - 1].second, step, 1);
 }
 
 TEST_P(OutlookHost, OkWritesTheOutlookValuesTheJournalAndTheContactFolders) {
