@@ -53,6 +53,16 @@ void for_each_item(Collection* items, Act act) {
     }
 }
 
+// An offline user with call forwarding on, else one who takes voicemail, else plainly offline.
+TContactStatus offline_status(ITolvoUser* user) {
+    VARIANT_BOOL forwarding = VARIANT_FALSE, voicemail = VARIANT_FALSE;
+    if (SUCCEEDED(user->get_IsCallForwardActive(&forwarding)) && forwarding == VARIANT_TRUE)
+        return csOfflineCallForward;
+    if (SUCCEEDED(user->get_CanLeaveVoicemail(&voicemail)) && voicemail == VARIANT_TRUE)
+        return csOfflineVoicemail;
+    return csOffline;
+}
+
 HRESULT naked_tolvo_name_of(IABContact* contact, std::wstring& name) {
     HRESULT hr = read_text([&](BSTR* out) { return contact->get_TolvoName(out); }, name);
     if (SUCCEEDED(hr)) name = WithoutTolvoScheme(name);
@@ -307,13 +317,14 @@ HRESULT CClientLink::Call(BSTR number, IABContact* contact) {
     return CallClient(cleaned);
 }
 
-HRESULT CClientLink::verified_user(BSTR user_name, std::wstring& naked) {
+HRESULT CClientLink::verified_user(BSTR user_name, ComPtr<ITolvoUser>& user) {
     std::wstring name = to_wstring(user_name);
     if (!StartsWithNoCase(name, kScheme)) name = std::wstring(kScheme) + name;
     VARIANT_BOOL valid = VARIANT_FALSE;
     if (FAILED(VerifyTolvoName(Bstr(name).get(), &valid)) || valid != VARIANT_TRUE) return E_FAIL;
-    naked = WithoutTolvoScheme(name);
-    return S_OK;
+    HRESULT hr = Noticed(client_->get_User(Bstr(WithoutTolvoScheme(name)).get(), user.put()));
+    if (FAILED(hr)) return hr;
+    return user ? S_OK : E_UNEXPECTED;
 }
 
 HRESULT CClientLink::FindOnlineStatus(BSTR user_name, TContactStatus* status) {
@@ -326,12 +337,9 @@ HRESULT CClientLink::FindOnlineStatus(BSTR user_name, TContactStatus* status) {
         *status = csOffline;
         return S_FALSE;
     }
-    std::wstring name;
-    if (FAILED(verified_user(user_name, name))) return E_FAIL;
     ComPtr<ITolvoUser> user;
-    HRESULT hr = Noticed(client_->get_User(Bstr(name).get(), user.put()));
+    HRESULT hr = verified_user(user_name, user);
     if (FAILED(hr)) return hr;
-    if (!user) return E_UNEXPECTED;
     VARIANT_BOOL blocked = VARIANT_FALSE;
     hr = Noticed(user->get_IsBlocked(&blocked));
     if (FAILED(hr)) return hr;
@@ -350,12 +358,7 @@ HRESULT CClientLink::FindOnlineStatus(BSTR user_name, TContactStatus* status) {
     hr = Noticed(user->get_OnlineStatus(&online));
     if (FAILED(hr)) return hr;
     if (online == colsOffline) {
-        VARIANT_BOOL forwarding = VARIANT_FALSE, voicemail = VARIANT_FALSE;
-        *status = csOffline;
-        if (SUCCEEDED(user->get_IsCallForwardActive(&forwarding)) && forwarding == VARIANT_TRUE)
-            *status = csOfflineCallForward;
-        else if (SUCCEEDED(user->get_CanLeaveVoicemail(&voicemail)) && voicemail == VARIANT_TRUE)
-            *status = csOfflineVoicemail;
+        *status = offline_status(user.get());
     } else if (online >= 1 && online <= 6) {
         *status = static_cast<TContactStatus>(online);  // the same values 1 to 6
     } else {
@@ -367,12 +370,9 @@ HRESULT CClientLink::FindOnlineStatus(BSTR user_name, TContactStatus* status) {
 HRESULT CClientLink::FindOnlineStatusText(BSTR user_name, BSTR* text) {
     if (!text || SysStringLen(user_name) == 0) return E_INVALIDARG;
     if (!needs_client()) return E_UNEXPECTED;
-    std::wstring name;
-    if (FAILED(verified_user(user_name, name))) return E_FAIL;
     ComPtr<ITolvoUser> user;
-    HRESULT hr = Noticed(client_->get_User(Bstr(name).get(), user.put()));
+    HRESULT hr = verified_user(user_name, user);
     if (FAILED(hr)) return hr;
-    if (!user) return E_UNEXPECTED;
     ComPtr<ITolvoConverter> converter;
     hr = Noticed(client_->get_Converter(converter.put()));
     if (FAILED(hr)) return hr;
@@ -395,10 +395,10 @@ HRESULT CClientLink::FindOnlineStatusText(BSTR user_name, BSTR* text) {
         hr = converter->OnlineStatusText(online, result.put());
         if (FAILED(hr)) return hr;
         if (online == colsOffline) {
-            VARIANT_BOOL forwarding = VARIANT_FALSE, voicemail = VARIANT_FALSE;
-            if (SUCCEEDED(user->get_IsCallForwardActive(&forwarding)) && forwarding == VARIANT_TRUE)
+            const TContactStatus offline = offline_status(user.get());
+            if (offline == csOfflineCallForward)
                 hr = translated(L"sSTATUS_OFFLINE_CF", L"Offline with Call Forwarding", result);
-            else if (SUCCEEDED(user->get_CanLeaveVoicemail(&voicemail)) && voicemail == VARIANT_TRUE)
+            else if (offline == csOfflineVoicemail)
                 hr = translated(L"sSTATUS_OFFLINE_VM", L"Offline with Voice Mail", result);
         }
     }

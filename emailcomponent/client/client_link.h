@@ -146,7 +146,8 @@ private:
     HRESULT clean_number(BSTR number, IABContact* contact, std::wstring& cleaned);
     HRESULT send_sms_step(IABContact* contact);
     void seed_chat(ITolvoChat* chat, BSTR seed_text);
-    HRESULT verified_user(BSTR user_name, std::wstring& naked);
+    // The client's user of a name that has the form of a Tolvo name (E_FAIL when not).
+    HRESULT verified_user(BSTR user_name, kit::com::ComPtr<ITolvoUser>& user);
 
     bool attached_ = false;
     bool in_call_ = false;

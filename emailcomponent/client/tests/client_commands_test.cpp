@@ -115,6 +115,17 @@ TEST_F(ClientLinkTest, CommandsReachTheClient) {
     EXPECT_EQ(text.str(), L"Blocked");
     EXPECT_HR(S_OK, tec->TFindOnlineStatusText(Bstr(L"alice.smith").get(), text.put()));
     EXPECT_EQ(text.str(), L"Online");
+    // Offline with call forwarding, else with voicemail.
+    EXPECT_EQ(Sim(L"USER emma.rossi ONLINESTATUS OFFLINE"), L"SIM OK");
+    EXPECT_EQ(Sim(L"USER emma.rossi IS_CF_ACTIVE TRUE"), L"SIM OK");
+    EXPECT_HR(S_OK, tec->TFindOnlineStatus(Bstr(L"emma.rossi").get(), &status));
+    EXPECT_EQ(status, csOfflineCallForward);
+    EXPECT_HR(S_OK, tec->TFindOnlineStatusText(Bstr(L"emma.rossi").get(), text.put()));
+    EXPECT_NE(text.str().find(L"Call Forwarding"), std::wstring::npos) << text.str();
+    EXPECT_EQ(Sim(L"USER emma.rossi IS_CF_ACTIVE FALSE"), L"SIM OK");
+    EXPECT_EQ(Sim(L"USER emma.rossi CAN_LEAVE_VM TRUE"), L"SIM OK");
+    EXPECT_HR(S_OK, tec->TFindOnlineStatus(Bstr(L"emma.rossi").get(), &status));
+    EXPECT_EQ(status, csOfflineVoicemail);
 
     // The user's own status.
     _TUserStatus own = _cusUnknown;
