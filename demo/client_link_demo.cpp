@@ -112,6 +112,8 @@ int run() {
     tec->get_Options(options.put());
     options->put_ButtonsQuickLaunch(Bstr(L"3_4_14_").get());
     options->put_ButtonsDropDown(Bstr(L"9_").get());
+    VARIANT_BOOL auto_create = VARIANT_FALSE;
+    options->get_AutoCreateContacts(&auto_create);
     options->put_AutoCreateContacts(VARIANT_TRUE);
     print(L"options: AutoCreateContacts = 1");
     tec->Connect();
@@ -147,6 +149,7 @@ int run() {
     for (const auto& line : client.ReadRecords(L"starts.log")) print(L"   " + line);
     print(L"and did:");
     for (const auto& line : client.ReadRecords(L"actions.log")) print(L"   " + line);
+    options->put_AutoCreateContacts(auto_create);  // the host's options as they were
     tec->Disconnect();
     return 0;
 }
