@@ -1,0 +1,39 @@
+// modCustomToolbarButtons: the pictures of the toolbar buttons. Action pictures are read
+// once at start-up from the e-mail component's graphics folder (a face, an optional mask
+// and an optional inactive face per picture ID); fixed pictures are the add-in's own
+// bitmap resources (a face NAME.BMP and its mask "M" & NAME.BMP). A picture reaches a
+// button through its Picture and Mask properties on Outlook 2002 and later when the host
+// connected the add-in, else through the clipboard and the button's PasteFace, with the
+// user's clipboard put back afterwards.
+//
+// Outlook's user-interface thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "kit/com/com_ptr.h"
+#include "shared/runtime/late_object.h"
+
+namespace modCustomToolbarButtons {
+
+using PictureCollection = std::map<std::wstring, kit::com::ComPtr<IDispatch>>;
+// Keyed "Graphic" & picture ID.
+PictureCollection& colGraphicFaces();
+PictureCollection& colGraphicMasks();
+PictureCollection& colGraphicInactive();
+
+void subLoadButtons();
+void subClearButtonImages();
+void subLoadButtonImage(const shared::LateObject& button, const std::wstring& name, bool quiet);
+void subAddActionPicture(const shared::LateObject& action, const shared::LateObject& button, bool active);
+
+// A bitmap of the add-in's resources (upper-case name) as a picture object; none when it
+// has no such resource.
+kit::com::ComPtr<IDispatch> fncResourcePicture(const std::wstring& name);
+// A bitmap file as a picture object (VB's LoadPicture); raises a Fault when it cannot be read.
+kit::com::ComPtr<IDispatch> fncLoadPictureFile(const std::wstring& path);
+
+}  // namespace modCustomToolbarButtons
