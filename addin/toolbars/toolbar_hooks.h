@@ -15,6 +15,7 @@
 namespace addin::toolbars {
 
 class cToolbar;
+class ItemAnalysis;
 class TimerControl;
 
 // The settings owner's error states (intErrorState).
@@ -40,7 +41,7 @@ struct ToolbarHooks {
     std::function<void()> uninstall;
     // frmDummy::RegisterToolbarTimer and UnregisterToolbarTimer; the form's timer control
     // of a name (null when it has none).
-    std::function<void(cToolbar&)> register_toolbar_timer;
+    std::function<void(const std::shared_ptr<cToolbar>&)> register_toolbar_timer;
     std::function<void(short)> unregister_toolbar_timer;
     std::function<TimerControl*(const std::wstring& name)> timer_control;
     // frmDummy::colAllToolbars, in registration order.
@@ -52,6 +53,9 @@ struct ToolbarHooks {
     std::function<void()> refresh_active_explorer;
     // GlobalVariables::subCreateDummyContacts when objABDummyContacts is none.
     std::function<void()> create_dummy_contacts;
+    // A new item analysis of the controller's current item (cOutlookItemAnalysis with
+    // WorkStage 0, Abort False and the controller as its toolbar); null when there is none.
+    std::function<std::shared_ptr<ItemAnalysis>(cToolbar&)> create_item_analysis;
 };
 
 void set_toolbar_hooks(ToolbarHooks hooks);

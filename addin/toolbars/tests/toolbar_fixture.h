@@ -19,6 +19,8 @@
 #include "addin/core/tests/named_object.h"
 #include "addin/toolbars/button_pictures.h"
 #include "addin/toolbars/office_commandbar.h"
+#include "addin/toolbars/timer_control.h"
+#include "addin/toolbars/toolbar.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/tests/test_key.h"
@@ -37,6 +39,23 @@ inline const wchar_t* const kOutlookVersions[] = {L"9.0.0.2711", L"10.0.0.4024",
 inline std::string version_name(const ::testing::TestParamInfo<const wchar_t*>& info) {
     return "Outlook" + std::to_string(_wtoi(info.param));
 }
+
+// An item analysis of three steps that counts them; each step but the last switches the
+// step timer on again, as the real analysis does.
+class StepCounter : public addin::toolbars::ItemAnalysis {
+public:
+    explicit StepCounter(addin::toolbars::cToolbar& toolbar) : toolbar_(&toolbar) {}
+    void DoNextStep() override {
+        ++steps;
+        if (steps < 3 && toolbar_ && toolbar_->timDoNextStep) toolbar_->timDoNextStep->SetEnabled(true);
+    }
+    void DetachToolbar() override { toolbar_ = nullptr; }
+    int steps = 0;
+    bool detached() const { return toolbar_ == nullptr; }
+
+private:
+    addin::toolbars::cToolbar* toolbar_;
+};
 
 // What the fake e-mail component was asked.
 struct TecRecord {
@@ -59,7 +78,8 @@ protected:
         tec = make_tec();
         addin::RuntimeHooks hooks;
         hooks.connected = [this] { return connected; };
-        hooks.client_language = [] { return std::optional<std::wstring>(L"en"); };
+        hooks.client_language = [this] { return std::optional<std::wstring>(client_language); };
+        hooks.settings_error_mode = [this] { return std::optional<bool>(error_mode && (error_state == 1 || error_state == 2)); };
         hooks.tec = [this] { return tec_present ? LateObject(tec) : LateObject(); };
         hooks.lock_inc = [this] { ++locks; };
         hooks.lock_dec = [this] { --locks; };
@@ -76,6 +96,42 @@ protected:
         toolbar.may_proceed = [this] { return !error_mode; };
         toolbar.is_busy = [this] { return locks > 0; };
         toolbar.uninstall = [this] { ++uninstalls; };
+        toolbar.register_toolbar_timer = [this](const std::shared_ptr<addin::toolbars::cToolbar>& t) {
+            // The timer form: three timers per controller, then the controller binds them.
+            short n = next_timer_number;
+            timers[addin::toolbars::selection_timer_name(n)] =
+                std::make_unique<addin::toolbars::TimerControl>(addin::toolbars::selection_timer_name(n), 400);
+            timers[addin::toolbars::step_timer_name(n)] =
+                std::make_unique<addin::toolbars::TimerControl>(addin::toolbars::step_timer_name(n), 50);
+            timers[addin::toolbars::language_timer_name(n)] =
+                std::make_unique<addin::toolbars::TimerControl>(addin::toolbars::language_timer_name(n), 1500);
+            t->SetupTimers(n);
+            registered[n] = t;
+            ++next_timer_number;
+        };
+        toolbar.unregister_toolbar_timer = [this](short n) {
+            timers.erase(addin::toolbars::selection_timer_name(n));
+            timers.erase(addin::toolbars::step_timer_name(n));
+            timers.erase(addin::toolbars::language_timer_name(n));
+            registered.erase(n);
+        };
+        toolbar.timer_control = [this](const std::wstring& name) -> addin::toolbars::TimerControl* {
+            const auto it = timers.find(name);
+            return it == timers.end() ? nullptr : it->second.get();
+        };
+        toolbar.all_toolbars = [this] {
+            std::vector<std::shared_ptr<addin::toolbars::cToolbar>> all;
+            for (const auto& r : registered) all.push_back(r.second);
+            return all;
+        };
+        toolbar.update_outlook_settings = [this] { ++settings_updates; };
+        toolbar.refresh_active_explorer = [this] { ++explorer_refreshes; };
+        toolbar.create_dummy_contacts = [this] { ++dummy_contacts; };
+        toolbar.create_item_analysis = [this](addin::toolbars::cToolbar& t) -> std::shared_ptr<addin::toolbars::ItemAnalysis> {
+            auto analysis = std::make_shared<StepCounter>(t);
+            analyses.push_back(analysis);
+            return analysis;
+        };
         addin::toolbars::set_toolbar_hooks(std::move(toolbar));
         modOutlookCode::oua = LateObject(app->dispatch());
         modGenericLanguages::LNG_Load();
@@ -83,6 +139,9 @@ protected:
     }
 
     void stop() {
+        for (const auto& r : registered) r.second->RemoveTimers();
+        registered.clear();
+        timers.clear();
         modCustomToolbarButtons::subClearButtonImages();
         modGenericLanguages::LNG_Unload();
         addin::toolbars::set_toolbar_hooks({});
@@ -114,10 +173,54 @@ protected:
                  result = Variant(tec_record.update_busy);
                  return S_OK;
              }},
+            {L"Options",
+             [this](const std::vector<Variant>&, Variant& result) {
+                 result = Variant(make_options().get());
+                 return S_OK;
+             }},
+            {L"ABContacts",
+             [this, record](const std::vector<Variant>&, Variant& result) {
+                 result = Variant(NamedObject::make({{L"RemoveAll", record(L"RemoveAll")}}).get());
+                 return S_OK;
+             }},
             {L"GraphicPath",
              [this](const std::vector<Variant>&, Variant& result) {
                  result = Variant(graphic_path);
                  return S_OK;
+             }},
+        });
+    }
+
+    // The settings: what the dialog shows, and what the user does in it.
+    struct Options {
+        std::wstring country = L"Germany";
+        bool assume_country = false;
+        std::wstring quick_launch = L"3;5";
+        std::wstring drop_down = L"3;5;7";
+    } options;
+    std::function<HRESULT(Options&)> dialog = [](Options&) { return S_OK; };
+
+    ComPtr<IDispatch> make_options() {
+        using addin_testing::NamedObject;
+        auto text = [](std::wstring* value) {
+            return [value](const std::vector<Variant>&, Variant& result) {
+                result = Variant(*value);
+                return S_OK;
+            };
+        };
+        return NamedObject::make({
+            {L"CountryName", text(&options.country)},
+            {L"ButtonsQuickLaunch", text(&options.quick_launch)},
+            {L"ButtonsDropDown", text(&options.drop_down)},
+            {L"AssumeCountry",
+             [this](const std::vector<Variant>&, Variant& result) {
+                 result = Variant(options.assume_country);
+                 return S_OK;
+             }},
+            {L"DisplayOptions",
+             [this](const std::vector<Variant>&, Variant&) {
+                 tec_record.calls.push_back(L"DisplayOptions");
+                 return dialog(options);
              }},
         });
     }
@@ -152,6 +255,14 @@ protected:
     short error_state = 0;
     int locks = 0;
     int uninstalls = 0;
+    int settings_updates = 0;
+    int explorer_refreshes = 0;
+    int dummy_contacts = 0;
+    std::wstring client_language = L"en";
+    short next_timer_number = 0;
+    std::map<std::wstring, std::unique_ptr<addin::toolbars::TimerControl>> timers;
+    std::map<short, std::shared_ptr<addin::toolbars::cToolbar>> registered;
+    std::vector<std::shared_ptr<StepCounter>> analyses;
 };
 
 }  // namespace toolbar_testing

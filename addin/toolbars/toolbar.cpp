@@ -1,0 +1,260 @@
+#include "addin/toolbars/toolbar.h"
+
+#include "addin/core/error_handling.h"
+#include "addin/core/languages.h"
+#include "addin/toolbars/timer_control.h"
+#include "addin/toolbars/toolbar_hooks.h"
+#include "kit/com/bstr.h"
+#include "shared/runtime/guard.h"
+
+namespace addin::toolbars {
+
+using kit::com::Variant;
+using shared::LateObject;
+
+namespace {
+
+// VB's TypeName of an object: the name of its type information, "Nothing" for none.
+std::wstring type_name(const LateObject& object) {
+    if (!object) return L"Nothing";
+    kit::com::ComPtr<ITypeInfo> info;
+    if (FAILED(object.dispatch()->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put())) || !info) return L"Object";
+    BSTR name = nullptr;
+    if (FAILED(info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr))) return L"Object";
+    const kit::com::Bstr held = kit::com::Bstr::adopt(name);
+    return held.str();
+}
+
+TimerControl* form_timer(const std::wstring& name) {
+    return toolbar_hooks().timer_control ? toolbar_hooks().timer_control(name) : nullptr;
+}
+
+}  // namespace
+
+std::wstring selection_timer_name(short n) { return L"timDoSelectionChange" + std::to_wstring(n); }
+std::wstring step_timer_name(short n) { return L"timDoNextStep" + std::to_wstring(n); }
+std::wstring language_timer_name(short n) { return L"timLangChange" + std::to_wstring(n); }
+
+std::shared_ptr<cToolbar> cToolbar::create() {
+    std::shared_ptr<cToolbar> toolbar(new cToolbar());
+    shared::guarded(L"cToolbar_Initialize", [&] {
+        toolbar->subAdjustLanguage();
+        if (toolbar_hooks().register_toolbar_timer) toolbar_hooks().register_toolbar_timer(toolbar);
+    });
+    return toolbar;
+}
+
+cToolbar::~cToolbar() {
+    // The timer form has let go of this controller by now; its timers must not call it.
+    for (TimerControl* timer : {timLangChange, timDoSelectionChange, timDoNextStep})
+        if (timer) shared::ignoring_errors([&] {
+                timer->SetEnabled(false);
+                timer->SetHandler({});
+            });
+}
+
+void cToolbar::SetupTimers(short& n) {
+    shared::ignoring_errors([&] { RemoveTimers(); });
+    nUniqueTimerID = n;
+    timDoSelectionChange = form_timer(selection_timer_name(n));
+    timDoNextStep = form_timer(step_timer_name(n));
+    timLangChange = form_timer(language_timer_name(n));
+    if (timDoSelectionChange) timDoSelectionChange->SetHandler([this] { timDoSelectionChange_Timer(); });
+    if (timDoNextStep) timDoNextStep->SetHandler([this] { timDoNextStep_Timer(); });
+    shared::ignoring_errors([&] { m_strLanguageCode = modGenericLanguages::LNG_GetTolvoLanguageCode(); });
+    if (timLangChange) {
+        timLangChange->SetHandler([this] { timLangChange_Timer(); });
+        m_nLanguageTicksToSkip = 3;
+        timLangChange->SetEnabled(true);
+    } else {
+        shared::ignoring_errors([] { modErroHandling::subGlobalErrorMessageRuntime(L"timLangChange is Nothing"); });
+    }
+}
+
+void cToolbar::RemoveTimers() {
+    if (nUniqueTimerID == -1) return;
+    for (TimerControl** timer : {&timLangChange, &timDoSelectionChange, &timDoNextStep}) {
+        if (*timer) {
+            (*timer)->SetEnabled(false);
+            (*timer)->SetHandler({});
+        }
+        *timer = nullptr;
+    }
+    const short old = nUniqueTimerID;
+    nUniqueTimerID = -1;
+    shared::ignoring_errors([&] {
+        if (toolbar_hooks().unregister_toolbar_timer) toolbar_hooks().unregister_toolbar_timer(old);
+    });
+}
+
+bool cToolbar::IsValid() const {
+    if (!ofbCommandBar) return true;
+    return shared::ignoring_errors([&] { ofbCommandBar.flag(L"Visible"); });
+}
+
+void cToolbar::subStopTimers() {
+    if (nUniqueTimerID != -1) {
+        if (timDoNextStep) timDoNextStep->SetEnabled(false);
+        if (timDoSelectionChange) timDoSelectionChange->SetEnabled(false);
+    }
+    shared::ignoring_errors([&] { objItemType = type_name(objCurrentItem); });
+    objCurrentItem.reset();
+}
+
+void cToolbar::subNewSelection() {
+    if (error_mode()) return;
+    if (timDoSelectionChange) timDoSelectionChange->SetEnabled(true);
+    else modAPI::subTraceError(L"cToolbar::subNewSelection", L"timDoSelectionChange Is Nothing");
+}
+
+void cToolbar::start_analysis() {
+    objItemAnalyzer = toolbar_hooks().create_item_analysis ? toolbar_hooks().create_item_analysis(*this) : nullptr;
+}
+
+void cToolbar::timDoSelectionChange_Timer() {
+    shared::guarded(L"cToolbar::timDoSelectionChange_Timer", [&] {
+        if (timDoSelectionChange) timDoSelectionChange->SetEnabled(false);
+        if (error_mode()) return;
+        start_analysis();
+        if (timDoNextStep) timDoNextStep->SetEnabled(true);
+    });
+}
+
+void cToolbar::timDoNextStep_Timer() {
+    shared::guarded(L"cToolbar.timDoNextStep", [&] {
+        if (!timDoNextStep || !timDoNextStep->Enabled()) return;
+        timDoNextStep->SetEnabled(false);
+        if (!objItemAnalyzer) {
+            modAPI::subTrace(L"cToolbar::timDoNextStep_Timer point 1 **** ");
+            start_analysis();
+        }
+        // The analysis may end this controller's window; it is kept alive for the step.
+        const std::shared_ptr<ItemAnalysis> analysis = objItemAnalyzer;
+        if (analysis) analysis->DoNextStep();
+    });
+}
+
+void cToolbar::timLangChange_Timer() {
+    shared::ignoring_errors([&] {
+        if (m_nLanguageTicksToSkip != 0) {
+            --m_nLanguageTicksToSkip;
+            return;
+        }
+        if (toolbar_hooks().is_busy && toolbar_hooks().is_busy()) return;
+        subAdjustLanguage();
+        if (objLeftDD) objLeftDD->CheckButtonStates();
+    });
+}
+
+void cToolbar::subAdjustLanguage() {
+    shared::guarded(L"subAdjustLanguage", [&] {
+        const std::wstring code = modGenericLanguages::LNG_GetTolvoLanguageCode();
+        if (code == m_strLanguageCode) return;
+        m_strLanguageCode = code;
+        subRemoveButtons();
+        ReInitialize();
+        bool is_contact = false;
+        subAddButtons(is_contact);
+        subNewSelection();
+    });
+}
+
+void cToolbar::CleanReferences() {
+    shared::guarded(L"cToolbar.CleanReferences", [&] {
+        modErroHandling::subSetLastStep(L"Cleaning up references to the toolbar");
+        RemoveTimers();
+        if (objItemAnalyzer) objItemAnalyzer->DetachToolbar();
+    });
+}
+
+bool cToolbar::IsTaskPane() const { return blnCTPFactoryAvailable() && blnInspector; }
+
+void cToolbar::hide_default_action() {
+    if (!cmdDefaultAction) return;
+    shared::ignoring_errors([&] { cmdDefaultAction.put(L"FaceId", Variant(1L)); });
+    shared::ignoring_errors([&] { cmdDefaultAction.put(L"Enabled", Variant(false)); });
+    shared::ignoring_errors([&] { cmdDefaultAction.put(L"Visible", Variant(false)); });
+}
+
+void cToolbar::NothingValidSelected() {
+    shared::guarded(L"cToolbar.NothingValidSelected", [&] {
+        modErroHandling::subSetLastStep(L"Changing the toolbar to reflect that nothing valid is selected");
+        subStopTimers();
+        objItemAnalyzer.reset();
+        if (!IsTaskPane()) hide_default_action();
+    });
+}
+
+void cToolbar::EnableMultiSelect() {
+    shared::guarded(L"cToolbar.EnableMultiSelect", [&] {
+        if (IsTaskPane()) return;
+        modErroHandling::subSetLastStep(L"Enabling multiselect");
+        if (toolbar_hooks().create_dummy_contacts) toolbar_hooks().create_dummy_contacts();
+        hide_default_action();
+    });
+}
+
+void cToolbar::ReInitialize() {
+    shared::guarded(L"cToolbar_ReInitialize", [&] {
+        if (modErroHandling::fncIsErrorMode()) return;
+        modAPI::subTrace(L"cToolbar::ReInitialize started");
+        if (!IsTaskPane()) objLeftDD = std::make_unique<cLeftDropDowns>();
+        m_nLastItemSize = 0;
+        modAPI::subTrace(L"cToolbar::ReInitialize finished");
+    });
+}
+
+void cToolbar::subAddButtons(bool&) {
+    shared::guarded(L"cToolbar.AddButtons", [&] {
+        if (IsTaskPane() || !ofbCommandBar) return;
+        modErroHandling::subSetLastStep(L"Adding Buttons to toolbar");
+        if (blnRebuildButtons()) {
+            subRemoveButtons();
+            ReInitialize();
+            blnRebuildButtons() = false;
+        }
+        const LateObject controls = ofbCommandBar.object(L"Controls");
+        bool reuse = controls.number(L"Count") > 2;
+        if (error_mode()) {
+            objErrorButton = std::make_unique<cErrorToolbar>();
+            objErrorButton->subAddErrorToolbar(controls);
+            return;
+        }
+        // The bar still shows the error button of an earlier error mode.
+        if (objErrorButton && controls.number(L"Count") == 1) subRemoveButtons();
+        objLeftDD = std::make_unique<cLeftDropDowns>();
+        objLeftDD->AddButtons(controls, reuse);
+        if (!reuse) {
+            long& counter = nControlCounter();
+            cmdDefaultAction = controls.call_object(
+                L"Add", {Variant(1L), Variant(1L), kit::com::missing(), kit::com::missing(), Variant(true)});
+            cmdDefaultAction.put(L"Tag", Variant(std::to_wstring(counter)));
+            cmdDefaultAction.put(L"Width", Variant(20L));
+            cmdDefaultAction.put(L"Style", Variant(1L));
+            cmdDefaultAction.put(L"BeginGroup", Variant(true));
+            cmdDefaultAction.put(L"Enabled", Variant(false));
+            cmdDefaultAction.put(L"Visible", Variant(false));
+            if (counter == LONG_MAX) throw shared::Fault(shared::vb_error::Overflow, L"Overflow");
+            ++counter;
+        } else {
+            cmdDefaultAction = controls.object(L"Item", {Variant(3L)});
+            cmdDefaultAction.put(L"Enabled", Variant(false));
+            cmdDefaultAction.put(L"Visible", Variant(false));
+        }
+    });
+}
+
+void cToolbar::subRemoveButtons() {
+    shared::ignoring_errors([&] {
+        if (IsTaskPane() || !ofbCommandBar) return;
+        modErroHandling::subSetLastStep(L"Removing all buttons from toolbar");
+        const bool visible = ofbCommandBar.flag(L"Visible");
+        ofbCommandBar.put(L"Visible", Variant(false));
+        const LateObject controls = ofbCommandBar.object(L"Controls");
+        for (long i = controls.number(L"Count"); i >= 1; --i)
+            controls.object(L"Item", {Variant(i)}).call(L"Delete", {Variant(true)});
+        ofbCommandBar.put(L"Visible", Variant(visible));
+    });
+}
+
+}  // namespace addin::toolbars

@@ -1,0 +1,91 @@
+// cToolbar: the toolbar controller of one Outlook explorer or inspector. In command-bar
+// mode it builds the window's bar "Tolvo Toolbar for Outlook" (the Tools menu and the
+// default-action button; in error mode the one error button instead), delays the
+// analysis of the selected item 400 ms after the last selection change, runs its steps
+// every 50 ms, and rebuilds the bar when the client's language changes (checked every
+// 1.5 s, never while an action runs). The three timers are controls of the add-in's
+// hidden timer form, which binds them through SetupTimers.
+//
+// Outlook's user-interface thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "addin/toolbars/button_click.h"
+#include "addin/toolbars/error_toolbar.h"
+#include "addin/toolbars/left_drop_downs.h"
+#include "shared/runtime/late_object.h"
+
+namespace addin::toolbars {
+
+class TimerControl;
+
+// The step-by-step analysis of the current item that a controller runs (the item analysis
+// of the Outlook contacts); the controller calls DoNextStep on each step tick, and the
+// analysis switches the step timer on again while steps remain.
+class ItemAnalysis {
+public:
+    virtual ~ItemAnalysis() = default;
+    virtual void DoNextStep() = 0;
+    // The window is closing: the analysis lets go of its controller.
+    virtual void DetachToolbar() = 0;
+};
+
+class cToolbar : public std::enable_shared_from_this<cToolbar> {
+public:
+    // A controller registered with the timer form, its language remembered.
+    static std::shared_ptr<cToolbar> create();
+    ~cToolbar();
+    cToolbar(const cToolbar&) = delete;
+    cToolbar& operator=(const cToolbar&) = delete;
+
+    std::unique_ptr<cLeftDropDowns> objLeftDD;
+    std::wstring strEntryID;
+    long m_nLastItemSize = 0;
+    bool blnInspector = false;
+    shared::LateObject ofbCommandBar;
+    std::wstring objItemType;
+    shared::LateObject objCurrentItem;
+    std::unique_ptr<cErrorToolbar> objErrorButton;
+    shared::LateObject objTaskPane;
+    std::shared_ptr<ItemAnalysis> objItemAnalyzer;
+    short nUniqueTimerID = -1;
+    TimerControl* timLangChange = nullptr;
+    TimerControl* timDoSelectionChange = nullptr;
+    TimerControl* timDoNextStep = nullptr;
+    shared::LateObject cmdDefaultAction;
+
+    void SetupTimers(short& n);
+    void RemoveTimers();
+    bool IsValid() const;
+    void subStopTimers();
+    void subNewSelection();
+    void CleanReferences();
+    bool IsTaskPane() const;
+    void NothingValidSelected();
+    void ReInitialize();
+    void subAddButtons(bool& fIsContact);
+    void subRemoveButtons();
+    void EnableMultiSelect();
+
+    void timDoNextStep_Timer();
+    void timDoSelectionChange_Timer();
+    void timLangChange_Timer();
+
+private:
+    cToolbar() = default;
+    void subAdjustLanguage();
+    void start_analysis();
+    void hide_default_action();
+
+    std::wstring m_strLanguageCode;
+    short m_nLanguageTicksToSkip = 2;
+};
+
+// The timer names of a controller's running number, as the timer form makes them.
+std::wstring selection_timer_name(short n);
+std::wstring step_timer_name(short n);
+std::wstring language_timer_name(short n);
+
+}  // namespace addin::toolbars
