@@ -8,6 +8,7 @@
 #include "addin/core/runtime_hooks.h"
 #include "addin/core/windows_helpers.h"
 #include "addin/toolbars/clipboard_face.h"
+#include "addin/toolbars/own_module.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/runtime/guard.h"
@@ -24,13 +25,6 @@ constexpr long kActionSendFile = 11;
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 const HRESULT kFileNotFound = static_cast<HRESULT>(0x800A0035L);  // 53
 const HRESULT kInvalidPicture = static_cast<HRESULT>(0x800A01E1L);  // 481
-
-HMODULE own_module() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&own_module), &module);
-    return module;
-}
 
 ComPtr<IDispatch> picture_of(HBITMAP bitmap) {
     ComPtr<IDispatch> picture;
@@ -88,7 +82,7 @@ PictureCollection& colGraphicInactive() {
 
 ComPtr<IDispatch> fncResourcePicture(const std::wstring& name) {
     return picture_of(static_cast<HBITMAP>(
-        LoadImageW(own_module(), upper(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        LoadImageW(addin::toolbars::own_module(), upper(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
 ComPtr<IDispatch> fncLoadPictureFile(const std::wstring& path) {

@@ -1,18 +1,13 @@
 #include "addin/toolbars/timer_control.h"
 
+#include "addin/toolbars/own_module.h"
+
 namespace addin::toolbars {
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TolvoToolbarTimer";
 constexpr UINT_PTR kTimerId = 1;
-
-HMODULE own_module() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&own_module), &module);
-    return module;
-}
 
 }  // namespace
 

@@ -139,7 +139,10 @@ protected:
     }
 
     void stop() {
-        for (const auto& r : registered) r.second->RemoveTimers();
+        // Each controller lets go of its timers, which unregisters it from the form.
+        std::vector<std::shared_ptr<addin::toolbars::cToolbar>> still_registered;
+        for (const auto& r : registered) still_registered.push_back(r.second);
+        for (const auto& t : still_registered) t->RemoveTimers();
         registered.clear();
         timers.clear();
         modCustomToolbarButtons::subClearButtonImages();
