@@ -1,5 +1,5 @@
 // What the e-mail component's installation check finds in the test prefix: the contacts
-// control itself, the test doubles of the deliverables not built yet and the two outside
+// control itself, the dialog libraries, the test doubles put in place by a test and the two outside
 // stand-ins, each under the ProgID the check uses, answering the interface it asks for;
 // and the doubles writing down the calls the component makes on them.
 #include <windows.h>
@@ -62,6 +62,8 @@ TEST_F(ComponentsPresent, EveryProgIdResolvesToAnInstalledServerAndCreates) {
 }
 
 TEST_F(ComponentsPresent, ActionsDialogDoubleRecordsTheSetUpAndTheDialogOpened) {
+    test_doubles::ActionsDialogDouble in_place;
+    ASSERT_HR(S_OK, in_place.status());
     ComPtr<IDlgActions> dialog;
     ASSERT_HR(S_OK, kit::com::create_instance(L"T4OLDlgActions.DlgActions", dialog, CLSCTX_ALL));
     ComPtr<IDispatch> translator;
@@ -106,6 +108,8 @@ TEST_F(ComponentsPresent, SettingsDialogDoubleRecordsDisplayOptions) {
 
 // A test scripts what the user chooses in the actions dialog and what each member returns.
 TEST_F(ComponentsPresent, ActionsDialogDoubleAnswersAsTheTestSays) {
+    test_doubles::ActionsDialogDouble in_place;
+    ASSERT_HR(S_OK, in_place.status());
     ComPtr<IDlgActions> dialog;
     ASSERT_HR(S_OK, kit::com::create_instance(L"T4OLDlgActions.DlgActions", dialog, CLSCTX_ALL));
     ComPtr<IDispatch> alice, bob;

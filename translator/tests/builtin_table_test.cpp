@@ -92,7 +92,7 @@ std::set<std::wstring> identical_keys(const std::wstring& code) {
 }  // namespace
 
 TEST_F(BuiltInTable, HasTheLayoutTheTranslatorAndItsCallersExpect) {
-    ASSERT_EQ(rows_.size(), 292u);
+    ASSERT_EQ(rows_.size(), 293u);
     for (const auto& row : rows_) ASSERT_EQ(row.size(), 28u) << narrow(row[0]);
 
     Row header = {L"LNG"};
@@ -107,7 +107,7 @@ TEST_F(BuiltInTable, HasTheLayoutTheTranslatorAndItsCallersExpect) {
         if (k == L"LNGADDEMAILTOEXISTINGCONTACT") expected.push_back(k);
     }
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(std::set<std::wstring>(keys.begin(), keys.end()).size(), 290u);
+    EXPECT_EQ(std::set<std::wstring>(keys.begin(), keys.end()).size(), 291u);
 
     for (const auto& [code, key] : kEmptyCells) {
         for (size_t r = 1; r < rows_.size(); ++r) {

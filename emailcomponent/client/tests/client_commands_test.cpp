@@ -3,6 +3,7 @@
 // names and numbers, which never leave their part of the client's command line or URI.
 #include "emailcomponent/client/tests/client_link_fixture.h"
 #include "idl/tests/doubles/answers.h"
+#include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/testing/dialog_watch.h"
 #include "kit/win/dialog_hook.h"
@@ -238,7 +239,10 @@ namespace {
 using kit::com::Bstr;
 using kit::com::ComPtr;
 
+// The actions dialog's double answers here, as the test scripts the user's choices.
 TEST_F(ClientLinkTest, DialogCommandsOpenTheActionsDialog) {
+    test_doubles::ActionsDialogDouble in_place;
+    ASSERT_HR(S_OK, in_place.status());
     test_doubles::clear_recorded_calls();
     tec = CreateTec();
     ASSERT_HR(S_OK,
