@@ -1,0 +1,277 @@
+// The add-in's own start-up, work and shutdown in the test process, as Outlook drives it:
+// connected to a fresh simulated Outlook, started with the real e-mail component beside a
+// running simulated client, its timer form ticking for real; the address book, the
+// toolbars, the journal entries and the clean-up read back from the object model.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "addin/core/connection.h"
+#include "addin/core/error_handling.h"
+#include "addin/core/globals.h"
+#include "addin/core/settings_owner.h"
+#include "addin/core/timer_form.h"
+#include "addin/core/window_events.h"
+#include "addin/core/windows_helpers.h"
+#include "addin/core/tests/options_key.h"
+#include "kit/win/registry.h"
+#include "idl/tests/doubles/recorded_calls.h"
+#include "shared/outlook/outlook_code.h"
+#include "shared/runtime/guard.h"
+#include "sim/client/testing/client_process.h"
+#include "sim/outlook/model/application.h"
+#include "sim/outlook/model/default_fixture.h"
+
+namespace {
+
+using kit::com::Variant;
+using shared::LateObject;
+
+const std::wstring kExe = L"" TOLVO_BINARY_DIR "/bin/tolvo.exe";
+const std::wstring kFixture = L"" TOLVO_SOURCE_DIR "/sim/client/fixtures/default.ini";
+constexpr DWORD kWaitMs = 30000;
+
+// Runs the thread's messages (the add-in's timers) until `done` or the time limit.
+bool pump_until(const std::function<bool()>& done, DWORD timeout_ms = kWaitMs) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= timeout_ms) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms - spent, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+class AddinSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        addin_testing::clear_outlook_options();
+        addin_testing::set_outlook_option(L"ButtonsQuickLaunch", L"3_4_");
+        addin_testing::set_outlook_option(L"ButtonsDropDown", L"1_2_");
+        client = std::make_unique<tolvo::testing::ClientProcess>(kExe, kFixture);
+        ASSERT_TRUE(client->Start(L" /nosplash /minimized", kWaitMs));
+    }
+    void TearDown() override {
+        if (app) app->shutdown();
+        app = nullptr;
+        DeleteFileW((modAPI::fncGetSpecialFolder(26) + L"Tolvo\\TOToolbar\\" + profile() + L".3.CCS.txt").c_str());
+        client.reset();
+        addin_testing::clear_outlook_options();
+    }
+
+    // Outlook with the default fixture; without the old version's settings item unless asked.
+    void start(bool old_settings_item = false, const std::wstring& version = L"11.0.0.8312") {
+        make_outlook(old_settings_item, version);
+        connect();
+    }
+    void make_outlook(bool old_settings_item = false, const std::wstring& version = L"11.0.0.8312") {
+        sim::outlook::HostSettings settings;
+        settings.version = version;
+        // A profile of the test's own, so its contact cache file is its own too.
+        settings.profile_name = profile();
+        app = sim::outlook::CApplication::create(settings);
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(sim::outlook::load_default_fixture(app->store()));
+        if (!old_settings_item) settings_item().call(L"Delete");
+    }
+    void connect() {
+        // Outlook shows its Inbox when the add-in is connected.
+        name_space().call_object(L"GetDefaultFolder", {Variant(6L)}).call(L"Display");
+        addin::AddinInstance_OnConnection(outlook());
+        addin::AddinInstance_OnStartupComplete();
+    }
+    void stop() {
+        addin::AddinInstance_OnBeginShutdown();
+        addin::AddinInstance_OnDisconnection();
+    }
+    // The first ticks have read the settings and filled the address book.
+    bool loaded() {
+        return pump_until([] {
+            const auto settings = GlobalVariables::objCommonSettings;
+            return settings && settings->fLoaded && settings->intErrorState == ErrorState::None;
+        });
+    }
+
+    static std::wstring profile() { return L"AddinSession" + std::to_wstring(GetCurrentProcessId()); }
+    LateObject outlook() const { return LateObject(app->dispatch()); }
+    // The old version's settings item in the store root, or nothing.
+    LateObject settings_item() const {
+        LateObject item;
+        shared::ignoring_errors([&] {
+            item = name_space().call_object(L"GetDefaultFolder", {Variant(10L)}).object(L"Parent").object(L"Items").call_object(
+                L"Item", {Variant(L"Tolvo Toolbar for Outlook Settings")});
+        });
+        return item;
+    }
+    LateObject name_space() const { return outlook().call_object(L"GetNamespace", {Variant(L"MAPI")}); }
+    LateObject tec() const { return GlobalVariables::objCommonSettings->objTEC; }
+    LateObject book() const { return tec().object(L"ABContacts"); }
+    LateObject explorer_bar() const {
+        LateObject bars = outlook().object(L"ActiveExplorer").object(L"CommandBars");
+        for (long i = 1; i <= bars.number(L"Count"); ++i) {
+            LateObject bar = bars.call_object(L"Item", {Variant(i)});
+            if (bar.text(L"Name") == L"Tolvo Toolbar for Outlook") return bar;
+        }
+        return LateObject();
+    }
+    long inspector_count() const { return outlook().object(L"Inspectors").number(L"Count"); }
+
+    std::unique_ptr<tolvo::testing::ClientProcess> client;
+    kit::com::ComPtr<sim::outlook::CApplication> app;
+};
+
+TEST_F(AddinSessionTest, StartsFillsTheAddressBookBuildsTheToolbarAndShutsDownInOrder) {
+    start();
+    ASSERT_TRUE(GlobalVariables::objCommonSettings);
+    ASSERT_TRUE(loaded()) << "state " << GlobalVariables::objCommonSettings->intErrorState;
+    EXPECT_FALSE(GlobalVariables::objCommonSettings->blnErrorMode);
+    // The default contacts folder's two contacts (no folders configured).
+    EXPECT_EQ(2, book().number(L"Count"));
+    EXPECT_TRUE(book().call_object(L"FindByEmail", {Variant(L"bob.meyer@example.org")}));
+    ASSERT_TRUE(GlobalVariables::objCalendarReactions);
+    EXPECT_EQ(1u, GlobalVariables::objCalendarReactions->colExplorers.size());
+    LateObject bar = explorer_bar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(L"Tolvo", bar.object(L"Controls").call_object(L"Item", {Variant(1L)}).text(L"Caption"));
+
+    stop();
+    EXPECT_FALSE(GlobalVariables::objCommonSettings);
+    EXPECT_FALSE(GlobalVariables::objCalendarReactions);
+    EXPECT_FALSE(GlobalVariables::has_timer_form());
+    EXPECT_FALSE(modOutlookCode::oua);
+    EXPECT_FALSE(explorer_bar()) << "the product's bar is left behind";
+}
+
+TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSettingsDialogOpens) {
+    test_doubles::clear_recorded_calls();
+    start(true);
+    ASSERT_TRUE(loaded());
+    LateObject options = tec().object(L"Options");
+    EXPECT_TRUE(options.flag(L"CreateJournalItems"));
+    EXPECT_FALSE(options.flag(L"CreateJournalIncomingCalls"));
+    EXPECT_EQ(46, options.number(L"DefaultPrefix"));
+    EXPECT_EQ(2, options.number(L"intMeetingTolvoStatus"));
+    EXPECT_EQ(L"US", options.text(L"CountryName"));
+    EXPECT_TRUE(options.flag(L"ShowEmailToolbar"));
+    EXPECT_TRUE(options.flag(L"AutoAddTolvoNames")) << "a missing property takes its default";
+    EXPECT_FALSE(settings_item()) << "the old item was not deleted";
+    const auto dialogs = test_doubles::recorded_calls(L"DlgOptionsEMail");
+    EXPECT_EQ(1, std::count_if(dialogs.begin(), dialogs.end(),
+                               [](const std::wstring& line) { return line.rfind(L"DisplayOptions(", 0) == 0; }))
+        << ::testing::PrintToString(dialogs);
+    stop();
+}
+
+TEST_F(AddinSessionTest, AnOldPrefixThatIsNoNumberGivesTheDefaultPrefixInsteadOfErrorMode) {
+    start(true);
+    settings_item().object(L"UserProperties").call_object(L"Find", {Variant(L"strDefaultPrefix")}).put(L"Value",
+                                                                                                       Variant(L"+4x6"));
+    ASSERT_TRUE(loaded()) << "the migration failed";
+    EXPECT_EQ(1, tec().object(L"Options").number(L"DefaultPrefix"));
+    EXPECT_FALSE(settings_item());
+    EXPECT_FALSE(modErroHandling::fncIsErrorMode());
+    stop();
+}
+
+TEST_F(AddinSessionTest, ContactFoldersFromTheRegistryFillTheBookOnceEach) {
+    make_outlook();
+    // The settings dialog's references: Contacts, its subfolder Friends, and Contacts again.
+    LateObject contacts = name_space().call_object(L"GetDefaultFolder", {Variant(10L)});
+    std::vector<shared::cOutlookFolder> folders(3);
+    const LateObject friends = contacts.object(L"Folders").call_object(L"Item", {Variant(L"Friends")});
+    folders[0].GetFromOutlookFolder(contacts);
+    folders[0].Path = modOutlookCode::fncGetFullFolderPath(contacts, name_space());
+    folders[1].GetFromOutlookFolder(friends);
+    folders[1].Path = modOutlookCode::fncGetFullFolderPath(friends, name_space());
+    folders[2] = folders[0];
+    shared::cSimpleReg reg;
+    reg.RegRoot = shared::kHkeyCurrentUser;
+    reg.RegPath = std::wstring(addin_testing::kOutlookOptionsKey) + L"\\";
+    shared::write_contact_folder_references(reg, folders);
+    connect();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(GlobalVariables::objCommonSettings->colContactFolders);
+    EXPECT_EQ(2, GlobalVariables::objCommonSettings->colContactFolders->Count());
+    EXPECT_EQ(3, book().number(L"Count"));
+    EXPECT_TRUE(book().call_object(L"FindByName", {Variant(L"Carla Rossi")}));
+    stop();
+}
+
+TEST_F(AddinSessionTest, AnIncomingCallBecomesAJournalEntryLinkedToTheCallerOncePerCall) {
+    addin_testing::set_outlook_option(L"CreateJournalIncomingCalls", 1);
+    start();
+    ASSERT_TRUE(loaded());
+    auto settings = GlobalVariables::objCommonSettings;
+    LateObject anna = book().call_object(L"FindByName", {Variant(L"Anna Berg")});
+    ASSERT_TRUE(anna);
+    anna.put(L"TolvoName", Variant(L"tolvo:anna.berg"));
+
+    const long before = inspector_count();
+    settings->objTEC_IncomingCall(anna);
+    ASSERT_EQ(before + 1, inspector_count());
+
+    LateObject entry = outlook().object(L"ActiveInspector").object(L"CurrentItem");
+    EXPECT_EQ(L"Tolvo Phone Call", entry.text(L"Type"));
+    LateObject links = entry.object(L"Links");
+    ASSERT_EQ(1, links.number(L"Count"));
+    EXPECT_EQ(L"Anna Berg", links.call_object(L"Item", {Variant(1L)}).text(L"Name"));
+
+    // The client reports the same call again: no second entry.
+    settings->objTEC_IncomingCall(anna);
+    EXPECT_EQ(before + 1, inspector_count());
+    // The call ended; the next one from the same caller is a new call.
+    settings->objTEC_CallStatus(false);
+    settings->objTEC_IncomingCall(anna);
+    EXPECT_EQ(before + 2, inspector_count());
+    // A call without a contact makes no entry and does not stop the add-in.
+    settings->objTEC_IncomingCall(LateObject());
+    EXPECT_EQ(before + 2, inspector_count());
+    EXPECT_FALSE(settings->blnErrorMode);
+    stop();
+}
+
+TEST_F(AddinSessionTest, TheJournalFolderOfTheSettingsTakesTheEntryAndAFolderOfAnotherKindNone) {
+    addin_testing::set_outlook_option(L"CreateJournalIncomingCalls", 1);
+    addin_testing::set_outlook_option(L"JournalOutlookFolderPath", L"\\\\Personal Folders\\Contacts");
+    start();
+    ASSERT_TRUE(loaded());
+    LateObject bob = book().call_object(L"FindByName", {Variant(L"Bob Meyer")});
+    ASSERT_TRUE(bob);
+    const long before = inspector_count();
+    GlobalVariables::objCommonSettings->objTEC_IncomingCall(bob);
+    EXPECT_EQ(before, inspector_count()) << "a contacts folder got a journal entry";
+    EXPECT_FALSE(GlobalVariables::objCommonSettings->blnErrorMode);
+    stop();
+}
+
+TEST_F(AddinSessionTest, AResultWithoutItsContactIsDroppedAndAFoundNameGoesIntoTheOutlookContact) {
+    start();
+    ASSERT_TRUE(loaded());
+    auto settings = GlobalVariables::objCommonSettings;
+    LateObject found = tec().call_object(L"CreateABContact", {});
+    found.put(L"TolvoName", Variant(L"tolvo:bob.jones"));
+    settings->objTEC_ResultFound(LateObject(), found);
+    EXPECT_FALSE(settings->blnErrorMode);
+    EXPECT_TRUE(GlobalVariables::objCommonSettings) << "the add-in released itself";
+
+    LateObject bob = book().call_object(L"FindByName", {Variant(L"Bob Meyer")});
+    ASSERT_TRUE(bob);
+    settings->objTEC_ResultFound(bob, found);
+    LateObject contacts = name_space().call_object(L"GetDefaultFolder", {Variant(10L)}).object(L"Items");
+    LateObject outlook_bob = contacts.call_object(L"Find", {Variant(L"[FullName] = 'Bob Meyer'")});
+    ASSERT_TRUE(outlook_bob);
+    EXPECT_EQ(L"bob.jones", outlook_bob.text(L"RadioTelephoneNumber"));
+    EXPECT_EQ(2, book().number(L"Count"));
+    stop();
+}
+
+}  // namespace
