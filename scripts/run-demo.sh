@@ -20,6 +20,8 @@ mkdir -p "$build/screenshots"
 "$build/tools/wine-run" "$build/bin/tolvo-contacts-list-demo.exe" "Z:$build/screenshots/tcx-list.png"
 echo "screenshot: $build/screenshots/tcx-list.png"
 echo
+"$build/tools/wine-run" "$build/bin/tolvo-addin-demo.exe"
+echo
 echo "== The simulated Outlook with an add-in's toolbar =="
 "$build/tools/wine-run" "$build/bin/outlook-sim-screenshot.exe" "Z:$build/screenshots/host-toolbar.png"
 echo "screenshot: $build/screenshots/host-toolbar.png"

@@ -237,10 +237,8 @@ void cEventChopper::Fire(TriggerType type, const wchar_t* procedure, const LateO
             return;
         }
         LateObject trigger(created);
-        if (type != Unknown) {
-            trigger.put_ref(L"Owner", Variant(contact.dispatch()));
-            trigger.put_ref(L"Recipient", Variant(contact.dispatch()));
-        }
+        trigger.put(L"Owner", Variant(contact.dispatch()));
+        trigger.put(L"Recipient", Variant(contact.dispatch()));
         if (text) trigger.put(L"Text", Variant(*text));
         if (subject) trigger.put(L"Subject", Variant(*subject));
         trigger.put(L"Type", Variant(static_cast<long>(type)));

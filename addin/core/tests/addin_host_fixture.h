@@ -1,0 +1,121 @@
+// The simulated Outlook program with the add-in, as Outlook runs it: the host loads the
+// add-in's DLL through its registration in the add-in list, with the simulated client in
+// its own process; what the add-in did is read back over the host's control channel.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "addin/core/tests/options_key.h"
+#include "sim/client/testing/client_process.h"
+#include "sim/outlook/host/driver/host_driver.h"
+
+namespace addin_testing {
+
+using sim::outlook::driver::Fields;
+using sim::outlook::driver::HostDriver;
+using sim::outlook::driver::Reply;
+
+inline const std::wstring kHost = L"" TOLVO_BINARY_DIR "/bin/outlook-sim.exe";
+inline const std::wstring kClientExe = L"" TOLVO_BINARY_DIR "/bin/tolvo.exe";
+inline const std::wstring kClientFixture = L"" TOLVO_SOURCE_DIR "/sim/client/fixtures/default.ini";
+inline constexpr wchar_t kAddin[] = L"Tolvo_for_Outlook.TolvoForOutlook";
+inline constexpr wchar_t kBar[] = L"Tolvo Toolbar for Outlook";
+inline constexpr DWORD kHostWaitMs = 40000;
+
+inline const Fields* find_row(const Reply& reply, const std::function<bool(const Fields&)>& match) {
+    for (const Fields& row : reply.rows)
+        if (match(row)) return &row;
+    return nullptr;
+}
+
+class AddinHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_outlook_options();
+        set_outlook_option(L"ButtonsQuickLaunch", L"3_4_");
+        set_outlook_option(L"ButtonsDropDown", L"1_2_");
+        client = std::make_unique<tolvo::testing::ClientProcess>(kClientExe, kClientFixture);
+        ASSERT_TRUE(client->Start(L" /nosplash /minimized", kHostWaitMs));
+    }
+    void TearDown() override {
+        host.reset();
+        client.reset();
+        clear_outlook_options();
+    }
+
+    void start(const std::vector<std::wstring>& args = {}) {
+        std::vector<std::wstring> all{std::wstring(L"--addins=") + kAddin};
+        all.insert(all.end(), args.begin(), args.end());
+        std::wstring error;
+        host = HostDriver::start(kHost, all, error);
+        ASSERT_TRUE(host) << ::testing::PrintToString(error);
+        ASSERT_TRUE(host->wait_for_line({L"host", L"startup-complete", kAddin}, kHostWaitMs)) << journal_text();
+    }
+
+    // Asks the host until `done` accepts its reply to `request`, waiting on the host
+    // process in between (which also ends the wait when the host died).
+    std::optional<Reply> wait_for_reply(const Fields& request, const std::function<bool(const Reply&)>& done) {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kHostWaitMs) {
+            Reply reply = host->request(request);
+            if (done(reply)) return reply;
+            if (host->wait_exit(100)) return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // The window's product bar button, once it shows this caption (and tool tip, if given).
+    std::optional<Fields> wait_for_button(const std::wstring& window, const std::wstring& caption,
+                                          const std::wstring& tooltip = L"") {
+        std::optional<Fields> button;
+        wait_for_reply({L"bars", window}, [&](const Reply& bars) {
+            const Fields* row = find_row(bars, [&](const Fields& r) {
+                return r.size() > 6 && r[0] == L"control" && r[1] == kBar && r[4] == caption &&
+                       (tooltip.empty() || r[6] == tooltip);
+            });
+            if (row) button = *row;
+            return row != nullptr;
+        });
+        return button;
+    }
+
+    bool has_bar(const std::wstring& window) {
+        const Reply bars = host->request({L"bars", window});
+        return find_row(bars, [](const Fields& r) { return r.size() > 1 && r[0] == L"bar" && r[1] == kBar; });
+    }
+
+    // The entry ID of the item with this subject in a folder ("inbox", "contacts", ...).
+    std::wstring entry_id(const std::wstring& folder, const std::wstring& subject) {
+        const Reply items = host->request({L"items", folder});
+        const Fields* row = find_row(items, [&](const Fields& r) { return r.size() > 2 && r[2] == subject; });
+        return row ? (*row)[0] : L"";
+    }
+
+    void expect_no_error_box() {
+        for (const Fields& line : host->journal())
+            EXPECT_FALSE(line.size() > 1 && line[0] == L"host" && line[1] == L"dialog") << journal_text();
+    }
+
+    std::string journal_text() const {
+        std::wstring text;
+        if (host)
+            for (const Fields& line : host->journal()) {
+                for (const auto& field : line) text += field + L" ";
+                text += L"\n";
+            }
+        return ::testing::PrintToString(text);
+    }
+
+    std::unique_ptr<tolvo::testing::ClientProcess> client;
+    std::unique_ptr<HostDriver> host;
+};
+
+}  // namespace addin_testing

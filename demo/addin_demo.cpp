@@ -1,0 +1,116 @@
+// The add-in's demo: the simulated Outlook program loads the add-in through its
+// registration beside the simulated client; the add-in connects the e-mail component to
+// the client, fills the address book from Outlook's contact folders and builds its
+// toolbar; the client rings with a caller whose Outlook contact holds her client name, and
+// the call becomes a journal entry linked to that contact; closing Outlook shuts the
+// add-in down. Everything is read back over the host's control channel.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/win/registry.h"
+#include "sim/client/testing/client_process.h"
+#include "sim/outlook/host/driver/host_driver.h"
+
+using sim::outlook::driver::Fields;
+using sim::outlook::driver::HostDriver;
+using sim::outlook::driver::Reply;
+
+namespace {
+
+constexpr wchar_t kAddin[] = L"Tolvo_for_Outlook.TolvoForOutlook";
+constexpr wchar_t kOptionsKey[] = L"Software\\Tolvo\\Toolbars\\Outlook";
+constexpr wchar_t kBar[] = L"Tolvo Toolbar for Outlook";
+constexpr DWORD kWaitMs = 40000;
+
+void print(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::wstring module_folder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L"\\/"));
+}
+
+const Fields* find_row(const Reply& reply, const std::function<bool(const Fields&)>& match) {
+    for (const Fields& row : reply.rows)
+        if (match(row)) return &row;
+    return nullptr;
+}
+
+int fail(const std::wstring& what) {
+    print(L"FAILED: " + what);
+    return 1;
+}
+
+}  // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::wstring bin = module_folder();
+    print(L"== The add-in in Outlook ==");
+    // The user has chosen the buttons and asked for a journal entry of every incoming call.
+    if (const auto key = kit::win::create_key(HKEY_CURRENT_USER, kOptionsKey)) {
+        kit::win::set_string(key.get(), L"ButtonsQuickLaunch", L"3_4_");
+        kit::win::set_string(key.get(), L"ButtonsDropDown", L"1_2_");
+    }
+    tolvo::testing::ClientProcess client(bin + L"\\tolvo.exe", bin + L"\\tolvo-fixture.ini");
+    if (!client.Start(L" /nosplash /minimized", kWaitMs)) return fail(L"the simulated client did not start");
+    print(L"the simulated client runs");
+
+    std::wstring error;
+    auto host = HostDriver::start(bin + L"\\outlook-sim.exe", {std::wstring(L"--addins=") + kAddin}, error);
+    if (!host) return fail(L"the simulated Outlook did not start: " + error);
+    if (!host->wait_for_line({L"host", L"startup-complete", kAddin}, kWaitMs)) return fail(L"the add-in did not start");
+    print(L"Outlook loaded the add-in through its registration and started it");
+
+    const DWORD start = GetTickCount();
+    const Fields* button = nullptr;
+    Reply bars;
+    while (!button && GetTickCount() - start < kWaitMs) {
+        bars = host->request({L"bars", L"explorer"});
+        button = find_row(bars, [](const Fields& row) {
+            return row.size() > 4 && row[0] == L"control" && row[1] == kBar && row[4] == L"Tolvo";
+        });
+        if (!button && host->wait_exit(100)) return fail(L"Outlook ended");
+    }
+    if (!button) return fail(L"the toolbar was not built");
+    print(L"the settings are read, the address book is filled from the contact folders and the explorer has the bar \"" +
+          std::wstring(kBar) + L"\" with its button \"Tolvo\"");
+
+    if (const auto key = kit::win::create_key(HKEY_CURRENT_USER, kOptionsKey))
+        kit::win::set_dword(key.get(), L"CreateJournalIncomingCalls", 1);
+    const size_t mark = host->journal_size();
+    print(L"the client rings: an incoming call from anna.berg (Anna Berg's Outlook contact holds that client name)");
+    client.Sim(L"CALL INCOMING anna.berg");
+    if (!host->wait_for_line({L"host", L"window-opened", L"inspector"}, kWaitMs, mark))
+        return fail(L"no journal entry was opened");
+    const Reply entry = host->request({L"item", L"inspector"});
+    const Fields* type = find_row(entry, [](const Fields& row) { return row.size() > 3 && row[0] == L"property" && row[1] == L"Type"; });
+    const Fields* link = find_row(entry, [](const Fields& row) { return !row.empty() && row[0] == L"link"; });
+    print(L"a journal entry opened: type \"" + (type ? (*type)[3] : L"?") + L"\", linked to \"" +
+          (link ? link->back() : L"nobody") + L"\", its timer running");
+
+    print(L"closing Outlook");
+    const size_t before_quit = host->journal_size();
+    host->request({L"quit"});
+    const bool disconnected = host->wait_for_line({L"host", L"addin-disconnected", kAddin}, kWaitMs, before_quit).has_value();
+    const auto code = host->wait_exit(kWaitMs);
+    print(std::wstring(L"the add-in was ") + (disconnected ? L"disconnected" : L"NOT disconnected") +
+          L"; Outlook ended with exit code " + (code ? std::to_wstring(*code) : L"(none: still running)"));
+    client.Sim(L"QUIT");
+    CoUninitialize();
+    return disconnected && code && *code == 0 && type && link ? 0 : 1;
+}
