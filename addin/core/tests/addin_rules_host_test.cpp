@@ -1,5 +1,5 @@
 // The user's rules as Outlook and the client trigger them in the simulated Outlook program:
-// a received mail, a sent mail, an incoming call and a chat message each fire the rules
+// a received mail, a sent mail, a reminder, an incoming call and a chat message each fire the rules
 // of their trigger, whose chat messages and SMS reach the simulated client and whose
 // e-mails reach the store. The rules are written with the e-mail component's own objects.
 #include <algorithm>
@@ -102,7 +102,8 @@ TEST_F(AddinRulesTest, ReceivedMailsCallsAndChatMessagesFireTheirRulesWhoseMessa
     save_rules({{3, 1, L"Mail", L"rule: a mail came", {alice}, anna},
                 {3, 1, L"Mail", L"rule: a mail from Bob", {alice}, contact(tec, L"Bob Meyer", L"", L"bob.meyer@example.org")},
                 {1, 2, L"Call", L"rule: a call came", {alice}},
-                {5, 1, L"Chat", L"rule: a message came", {alice}}});
+                {5, 1, L"Chat", L"rule: a message came", {alice}},
+                {0, 1, L"Reminder", L"rule: a reminder came", {alice}}});
     start();
     ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
 
@@ -117,6 +118,9 @@ TEST_F(AddinRulesTest, ReceivedMailsCallsAndChatMessagesFireTheirRulesWhoseMessa
 
     ASSERT_TRUE(client->Sim(L"CHAT MESSAGE anna.berg hello"));
     EXPECT_TRUE(wait_for_client_action(L"rule: a message came")) << ::testing::PrintToString(client_actions());
+
+    ASSERT_TRUE(host->request({L"reminder", entry_id(L"calendar", L"Late meeting")}).ok);
+    EXPECT_TRUE(wait_for_client_action(L"rule: a reminder came")) << ::testing::PrintToString(client_actions());
     expect_no_error_box();
 }
 

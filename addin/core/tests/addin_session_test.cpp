@@ -18,6 +18,7 @@
 #include "addin/core/window_events.h"
 #include "addin/core/windows_helpers.h"
 #include "addin/core/tests/options_key.h"
+#include "kit/com/event_sink.h"
 #include "kit/win/registry.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "shared/outlook/outlook_code.h"
@@ -272,6 +273,23 @@ TEST_F(AddinSessionTest, AResultWithoutItsContactIsDroppedAndAFoundNameGoesIntoT
     EXPECT_EQ(L"bob.jones", outlook_bob.text(L"RadioTelephoneNumber"));
     EXPECT_EQ(2, book().number(L"Count"));
     stop();
+}
+
+TEST_F(AddinSessionTest, TheHostsTaskPaneFactoryIsReleasedAtDisconnection) {
+    kit::com::ComPtr<IDispatch> factory;
+    ASSERT_EQ(S_OK, kit::com::ComObject<kit::com::EventSink>::create(IID_IDispatch, factory.put_void(), IID_NULL,
+                                                                       [](DISPID, DISPPARAMS*) {}));
+    make_outlook(false, L"12.0.0.6423");
+    name_space().call_object(L"GetDefaultFolder", {Variant(6L)}).call(L"Display");
+    addin::AddinInstance_OnConnection(outlook());
+    addin::CTPFactoryAvailable(LateObject(factory.get()));
+    EXPECT_TRUE(GlobalVariables::blnTaskPaneAvailable);
+    addin::AddinInstance_OnStartupComplete();
+    ASSERT_TRUE(loaded());
+    stop();
+    // Only this test's own reference is left.
+    factory->AddRef();
+    EXPECT_EQ(1u, factory->Release());
 }
 
 }  // namespace
