@@ -3,6 +3,7 @@
 #include "Tolvo4COM.h"
 #include "addin/contacts/mod_redemption.h"
 #include "addin/core/error_handling.h"
+#include "addin/core/event_args.h"
 #include "addin/core/globals.h"
 #include "addin/core/main_module.h"
 #include "addin/core/settings_owner.h"
@@ -31,15 +32,8 @@ LateObject tec() {
     return settings ? settings->objTEC : LateObject();
 }
 
-const VARIANT* event_arg(DISPPARAMS* params, UINT i) {
-    if (!params || i >= params->cArgs) return nullptr;
-    return &params->rgvarg[params->cArgs - 1 - i];
-}
-
-LateObject object_arg(DISPPARAMS* params, UINT i) {
-    const VARIANT* v = event_arg(params, i);
-    return v ? LateObject::from(Variant(*v)) : LateObject();
-}
+using addin::event_arg;
+using addin::object_arg;
 
 // Reads one text of an item; a failure is traced for the place and the text stays empty.
 std::wstring read_text(const LateObject& item, const wchar_t* member, const wchar_t* place) {

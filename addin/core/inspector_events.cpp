@@ -27,12 +27,6 @@ constexpr wchar_t kPaneProgId[] = L"Tolvo_for_Outlook.Pane";
 constexpr long kOutbox = 4, kDrafts = 16;
 constexpr long kNewContactSeconds = 3;
 
-std::wstring upper_head(const std::wstring& text, size_t n) {
-    std::wstring head = text.substr(0, n);
-    for (auto& c : head) c = static_cast<wchar_t>(towupper(c));
-    return head;
-}
-
 // Whole seconds between an OLE date and now, as the platform's date difference counts them.
 long long seconds_since(const Variant& date) {
     Variant converted;
@@ -221,7 +215,7 @@ void cInspectorEvents::timNewInspector_Timer() {
         if (toolbar) {
             toolbar = false;
             if (modMain::fncCheckMessageClass(message_class)) {
-                const std::wstring head = upper_head(message_class, 8);
+                const std::wstring head = modMain::fncMessageClassHead(message_class);
                 if (head == L"IPM.NOTE") {
                     toolbar = item.flag(L"Sent");
                 } else if (head == L"IPM.CONT") {

@@ -4,6 +4,7 @@
 
 #include "addin/contacts/contacts_hooks.h"
 #include "addin/contacts/mod_redemption.h"
+#include "addin/core/call_repeat.h"
 #include "addin/core/contacts_services.h"
 #include "addin/core/error_handling.h"
 #include "addin/core/event_chopper.h"
@@ -39,20 +40,6 @@ namespace {
 long m_ncLocks = 0;
 bool m_blnOutlookQuitting = false;
 
-std::wstring version_text() {
-    return std::to_wstring(addin::kAddinVersion.major) + L"." + std::to_wstring(addin::kAddinVersion.minor) + L".0." +
-           std::to_wstring(addin::kAddinVersion.revision);
-}
-
-std::wstring start_time_text() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    wchar_t date[64] = {}, time[64] = {};
-    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 64);
-    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, 64);
-    return std::wstring(date) + L" " + time;
-}
-
 void point(int n) { modAPI::subTrace(L"modMain::Main point " + std::to_wstring(n)); }
 
 // One step of Main: an error skips the step and Main goes on with the next.
@@ -73,8 +60,8 @@ void for_each_window(const wchar_t* collection, F&& add) {
 }  // namespace
 
 void Main() {
-    modAPI::subTrace(std::wstring(addin::kProductTitle) + L" Version " + version_text());
-    modAPI::subTrace(L"STARTED: '" + start_time_text() + L"'");
+    modAPI::subTrace(std::wstring(addin::kProductTitle) + L" Version " + addin::version_text());
+    modAPI::subTrace(L"STARTED: '" + addin::now_text() + L"'");
     point(1);
     m_blnOutlookQuitting = false;
     m_ncLocks = 0;
@@ -150,12 +137,17 @@ bool fncCheckMessageClass(const std::wstring& message_class) {
     bool result = false;
     ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"Checking the messageclass " + message_class);
-        std::wstring head = message_class.substr(0, 8);
-        for (auto& c : head) c = static_cast<wchar_t>(towupper(c));
+        const std::wstring head = fncMessageClassHead(message_class);
         result = head == L"IPM.CONT" || head == L"IPM.NOTE";
         modErroHandling::subSetLastStep(std::wstring(L"Found this folder to be ") + (result ? L"True" : L"False"));
     });
     return result;
+}
+
+std::wstring fncMessageClassHead(const std::wstring& message_class) {
+    std::wstring head = message_class.substr(0, 8);
+    for (auto& c : head) c = static_cast<wchar_t>(towupper(c));
+    return head;
 }
 
 void subReleaseAll() {

@@ -31,6 +31,8 @@ void subExecuteAction(const shared::LateObject& action, const kit::com::Variant&
 // True for the message classes of mails and contacts ("IPM.Note...", "IPM.Contact...").
 bool fncCheckMessageClass(const std::wstring& message_class);
 void subReleaseAll();
+// The first 8 characters of a message class in upper case ("IPM.NOTE", "IPM.CONT").
+std::wstring fncMessageClassHead(const std::wstring& message_class);
 void subUninstall();
 
 // Makes the add-in's global state what the runtime's hooks report (connection, settings

@@ -5,6 +5,7 @@
 #include "addin/contacts/contact_list_cache.h"
 #include "addin/core/contacts_services.h"
 #include "addin/core/error_handling.h"
+#include "addin/core/event_args.h"
 #include "addin/core/globals.h"
 #include "addin/core/inspector_events.h"
 #include "addin/core/lang_keys.h"
@@ -38,11 +39,6 @@ constexpr DISPID ResultFound = 1, IncomingCall = 2, UpgradeMode = 4, CallStatus 
                  ConnectionStatus = 7, TriggerOutingCall = 11, OnMatchFound = 12;
 }
 
-std::wstring version_text() {
-    return std::to_wstring(addin::kAddinVersion.major) + L"." + std::to_wstring(addin::kAddinVersion.minor) + L".0." +
-           std::to_wstring(addin::kAddinVersion.revision);
-}
-
 bool is_error_state(int state) { return state == ErrorState::ClientNotFound || state == ErrorState::ComponentsMissing; }
 
 // Resets a flag when the scope ends, however it ends.
@@ -57,19 +53,10 @@ private:
     bool& flag_;
 };
 
-// An event's argument i counted from the first (DISPPARAMS hold them last first).
-const VARIANT* event_arg(DISPPARAMS* params, UINT i) {
-    if (!params || i >= params->cArgs) return nullptr;
-    return &params->rgvarg[params->cArgs - 1 - i];
-}
-
-LateObject object_arg(DISPPARAMS* params, UINT i) {
-    const VARIANT* v = event_arg(params, i);
-    return v ? LateObject::from(Variant(*v)) : LateObject();
-}
+using addin::object_arg;
 
 bool flag_arg(DISPPARAMS* params, UINT i) {
-    const VARIANT* v = event_arg(params, i);
+    const VARIANT* v = addin::event_arg(params, i);
     return v && shared::flag_of(Variant(*v));
 }
 
@@ -81,7 +68,7 @@ void cSettings::construct() {
     fLoaded = false;
     blnErrorMode = true;
     try {
-        ToolbarVersion = version_text();
+        ToolbarVersion = addin::version_text();
         objJournalFolder = std::make_shared<shared::cOutlookFolder>();
         kit::com::ComPtr<IDispatch> tec;
         shared::check(kit::com::create_instance(kTecProgId, tec, CLSCTX_SERVER), L"ActiveX component can't create object");

@@ -1,5 +1,6 @@
 #include "addin/core/window_events.h"
 
+#include "addin/core/event_args.h"
 #include "addin/core/globals.h"
 #include "addin/core/inspector_events.h"
 #include "addin/core/main_module.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr long kContactItems = 2, kMailItems = 0, kPostItems = 6;
 constexpr long kOutbox = 4, kDrafts = 16;
 constexpr long kMailClass = 43, kContactClass = 40, kAppointmentClass = 26;
-
-LateObject first_event_object(DISPPARAMS* params) {
-    if (!params || params->cArgs < 1) return LateObject();
-    return LateObject::from(Variant(params->rgvarg[params->cArgs - 1]));
-}
 
 // Advises a window's events, the newer interface first.
 HRESULT advise_either(kit::com::AdvisedSink& sink, IDispatch* object, REFIID newer, REFIID older,
@@ -280,7 +276,7 @@ void cCalendarReactions::set_ouesMyExplorers(const LateObject& explorers) {
     explorers_events_.advise(explorers_.dispatch(), outlook_events::ExplorersEvents::iid,
                              [this](DISPID id, DISPPARAMS* params) {
                                  if (id == outlook_events::ExplorersEvents::NewExplorer)
-                                     ouesMyExplorers_NewExplorer(first_event_object(params));
+                                     ouesMyExplorers_NewExplorer(addin::object_arg(params, 0));
                              });
 }
 
@@ -291,7 +287,7 @@ void cCalendarReactions::set_ouisMyInspectors(const LateObject& inspectors) {
     inspectors_events_.advise(inspectors_.dispatch(), outlook_events::InspectorsEvents::iid,
                               [this](DISPID id, DISPPARAMS* params) {
                                   if (id == outlook_events::InspectorsEvents::NewInspector)
-                                      ouisMyInspectors_NewInspector(first_event_object(params));
+                                      ouisMyInspectors_NewInspector(addin::object_arg(params, 0));
                               });
 }
 
