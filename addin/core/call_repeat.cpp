@@ -27,7 +27,8 @@ std::wstring now_text() {
 }
 
 bool CallMemory::skip_repeat(const std::wstring& name, long long now, const std::wstring& now_text) {
-    if (name == name_) {
+    // A caller without a client name (a phone number) is no repeat of another such caller.
+    if (!name.empty() && name == name_) {
         if (now - seconds_ < kRepeatSeconds) return true;
     } else {
         name_ = name;

@@ -17,7 +17,8 @@ public:
     explicit CallMemory(long long now) : seconds_(now) {}
 
     // The rule for a call with `name` at `now`: true when it repeats the remembered call
-    // within 60 seconds (nothing changes then); otherwise the call is remembered.
+    // within 60 seconds (nothing changes then); otherwise the call is remembered. An empty
+    // name (a caller known only by number) never repeats.
     bool skip_repeat(const std::wstring& name, long long now, const std::wstring& now_text);
     // The call ended: the next call of the same name counts as new.
     void forget_name() { name_.clear(); }

@@ -29,6 +29,9 @@ TEST(CallRepeat, TheSameNameWithinAMinuteIsSkippedUntilTheCallEnds) {
     EXPECT_FALSE(memory.skip_repeat(L"tolvo:Bob", 1062, L"t62")) << "names compare with their case";
     memory.forget_name();
     EXPECT_FALSE(memory.skip_repeat(L"tolvo:Bob", 1063, L"t63")) << "the call ended in between";
+    addin::CallMemory fresh(2000);
+    EXPECT_FALSE(fresh.skip_repeat(L"", 2001, L"u1")) << "a caller without a client name right after the start";
+    EXPECT_FALSE(fresh.skip_repeat(L"", 2002, L"u2")) << "another caller without a client name";
 }
 
 TEST(MeetingStatus, EachOptionSetsItsStatusAndOtherOptionsNone) {

@@ -13,6 +13,7 @@
 #include "addin/core/connection.h"
 #include "addin/core/error_handling.h"
 #include "addin/core/globals.h"
+#include "addin/core/main_module.h"
 #include "addin/core/settings_owner.h"
 #include "addin/core/timer_form.h"
 #include "addin/core/window_events.h"
@@ -272,6 +273,44 @@ TEST_F(AddinSessionTest, AResultWithoutItsContactIsDroppedAndAFoundNameGoesIntoT
     ASSERT_TRUE(outlook_bob);
     EXPECT_EQ(L"bob.jones", outlook_bob.text(L"RadioTelephoneNumber"));
     EXPECT_EQ(2, book().number(L"Count"));
+    stop();
+}
+
+TEST_F(AddinSessionTest, OutgoingCallsMatchesAndAForcedUpgradeFollowTheirRules) {
+    addin_testing::set_outlook_option(L"CreateJournalItems", 1);
+    start();
+    ASSERT_TRUE(loaded());
+    auto settings = GlobalVariables::objCommonSettings;
+    LateObject bob = book().call_object(L"FindByName", {Variant(L"Bob Meyer")});
+    ASSERT_TRUE(bob);
+
+    // A client user found for Bob: his Outlook contact gets the client name.
+    LateObject found = tec().call_object(L"CreateABContact", {});
+    found.put(L"TolvoName", Variant(L"tolvo:bob.jones"));
+    settings->objTEC_OnMatchFound(bob, found);
+    LateObject contacts = name_space().call_object(L"GetDefaultFolder", {Variant(10L)}).object(L"Items");
+    LateObject outlook_bob = contacts.call_object(L"Find", {Variant(L"[FullName] = 'Bob Meyer'")});
+    ASSERT_TRUE(outlook_bob);
+    EXPECT_EQ(L"bob.jones", outlook_bob.text(L"RadioTelephoneNumber"));
+    // A contact that already has a client name keeps it.
+    LateObject other = tec().call_object(L"CreateABContact", {});
+    other.put(L"TolvoName", Variant(L"tolvo:someone.else"));
+    bob.put(L"TolvoName", Variant(L"tolvo:bob.jones"));
+    settings->objTEC_OnMatchFound(bob, other);
+    EXPECT_EQ(L"bob.jones", outlook_bob.text(L"RadioTelephoneNumber"));
+
+    // An outgoing call is journalled once per call, like an incoming one.
+    const long before = inspector_count();
+    settings->objTEC_TriggerOutingCall(bob);
+    settings->objTEC_TriggerOutingCall(bob);
+    EXPECT_EQ(before + 1, inspector_count());
+
+    settings->objTEC_UpgradeMode(false);
+    EXPECT_EQ(ErrorState::None, settings->intErrorState);
+    settings->objTEC_UpgradeMode(true);
+    EXPECT_EQ(ErrorState::ForcedUpgrade, settings->intErrorState);
+    EXPECT_TRUE(settings->blnErrorMode);
+    EXPECT_TRUE(modMain::fncMayProceed()) << "a forced upgrade is no error mode";
     stop();
 }
 
