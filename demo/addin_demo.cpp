@@ -6,12 +6,14 @@
 // add-in down. Everything is read back over the host's control channel.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "addin/core/tests/settings_form.h"
 #include "kit/win/registry.h"
 #include "sim/client/testing/client_process.h"
 #include "sim/outlook/host/driver/host_driver.h"
@@ -75,6 +77,21 @@ int main() {
     if (!host) return fail(L"the simulated Outlook did not start: " + error);
     if (!host->wait_for_line({L"host", L"startup-complete", kAddin}, kWaitMs)) return fail(L"the add-in did not start");
     print(L"Outlook loaded the add-in through its registration and started it");
+
+    // The store holds the old version's settings item: the add-in moves it into the options
+    // and opens the settings dialog, which the user closes without changes.
+    DWORD host_process = 0;
+    const Reply windows = host->request({L"windows"});
+    if (!windows.rows.empty())
+        GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(windows.rows[0][0]))),
+                                 &host_process);
+    bool closed = false;
+    for (const DWORD begin = GetTickCount(); !closed && GetTickCount() - begin < kWaitMs;) {
+        if (HWND form = addin_testing::find_settings_form(host_process)) closed = PostMessageW(form, WM_CLOSE, 0, 0) != 0;
+        else if (host->wait_exit(100)) return fail(L"Outlook ended");
+    }
+    if (!closed) return fail(L"the settings dialog did not open");
+    print(L"the old settings item was moved into the options; the settings dialog opened and was closed");
 
     const DWORD start = GetTickCount();
     const Fields* button = nullptr;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "addin/core/tests/options_key.h"
+#include "addin/core/tests/settings_form.h"
 #include "sim/client/testing/client_process.h"
 #include "sim/outlook/host/driver/host_driver.h"
 
@@ -58,6 +60,22 @@ protected:
         host = HostDriver::start(kHost, all, error);
         ASSERT_TRUE(host) << ::testing::PrintToString(error);
         ASSERT_TRUE(host->wait_for_line({L"host", L"startup-complete", kAddin}, kHostWaitMs)) << journal_text();
+        // The store holds the old version's settings item: once they are moved, the add-in
+        // opens the settings dialog, which the user leaves unchanged.
+        ASSERT_TRUE(close_settings_form()) << "the settings dialog did not open\n" << journal_text();
+    }
+
+    bool close_settings_form() {
+        const Reply windows = host->request({L"windows"});
+        if (windows.rows.empty()) return false;
+        DWORD host_process = 0;
+        GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(windows.rows[0][0]))), &host_process);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kHostWaitMs) {
+            if (HWND form = find_settings_form(host_process)) return PostMessageW(form, WM_CLOSE, 0, 0) != 0;
+            if (host->wait_exit(100)) return false;
+        }
+        return false;
     }
 
     // Asks the host until `done` accepts its reply to `request`, waiting on the host

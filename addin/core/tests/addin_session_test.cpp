@@ -19,9 +19,9 @@
 #include "addin/core/window_events.h"
 #include "addin/core/windows_helpers.h"
 #include "addin/core/tests/options_key.h"
+#include "addin/core/tests/settings_form.h"
 #include "kit/com/event_sink.h"
 #include "kit/win/registry.h"
-#include "idl/tests/doubles/recorded_calls.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/runtime/guard.h"
 #include "sim/client/testing/client_process.h"
@@ -154,7 +154,8 @@ TEST_F(AddinSessionTest, StartsFillsTheAddressBookBuildsTheToolbarAndShutsDownIn
 }
 
 TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSettingsDialogOpens) {
-    test_doubles::clear_recorded_calls();
+    addin_testing::SettingsFormCloser closer;
+    const int closed_before = addin_testing::SettingsFormCloser::closed();
     start(true);
     ASSERT_TRUE(loaded());
     LateObject options = tec().object(L"Options");
@@ -166,17 +167,16 @@ TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSetti
     EXPECT_TRUE(options.flag(L"ShowEmailToolbar"));
     EXPECT_TRUE(options.flag(L"AutoAddTolvoNames")) << "a missing property takes its default";
     EXPECT_FALSE(settings_item()) << "the old item was not deleted";
-    const auto dialogs = test_doubles::recorded_calls(L"DlgOptionsEMail");
-    EXPECT_EQ(1, std::count_if(dialogs.begin(), dialogs.end(),
-                               [](const std::wstring& line) { return line.rfind(L"DisplayOptions(", 0) == 0; }))
-        << ::testing::PrintToString(dialogs);
+    EXPECT_LT(closed_before, addin_testing::SettingsFormCloser::closed()) << "the settings dialog did not open";
     stop();
 }
 
 TEST_F(AddinSessionTest, AnOldPrefixThatIsNoNumberGivesTheDefaultPrefixInsteadOfErrorMode) {
-    start(true);
+    addin_testing::SettingsFormCloser closer;
+    make_outlook(true);
     settings_item().object(L"UserProperties").call_object(L"Find", {Variant(L"strDefaultPrefix")}).put(L"Value",
                                                                                                        Variant(L"+4x6"));
+    connect();
     ASSERT_TRUE(loaded()) << "the migration failed";
     EXPECT_EQ(1, tec().object(L"Options").number(L"DefaultPrefix"));
     EXPECT_FALSE(settings_item());
