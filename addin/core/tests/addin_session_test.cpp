@@ -19,7 +19,8 @@
 #include "addin/core/window_events.h"
 #include "addin/core/windows_helpers.h"
 #include "addin/core/tests/options_key.h"
-#include "addin/core/tests/settings_form.h"
+#include "idl/tests/doubles/class_override.h"
+#include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/event_sink.h"
 #include "kit/win/registry.h"
 #include "shared/outlook/outlook_code.h"
@@ -154,8 +155,10 @@ TEST_F(AddinSessionTest, StartsFillsTheAddressBookBuildsTheToolbarAndShutsDownIn
 }
 
 TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSettingsDialogOpens) {
-    addin_testing::SettingsFormCloser closer;
-    const int closed_before = addin_testing::SettingsFormCloser::closed();
+    // The settings dialog's double records its opening and shows nothing.
+    test_doubles::SettingsDialogDouble dialog;
+    ASSERT_EQ(S_OK, dialog.status());
+    test_doubles::clear_recorded_calls();
     start(true);
     ASSERT_TRUE(loaded());
     LateObject options = tec().object(L"Options");
@@ -167,12 +170,16 @@ TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSetti
     EXPECT_TRUE(options.flag(L"ShowEmailToolbar"));
     EXPECT_TRUE(options.flag(L"AutoAddTolvoNames")) << "a missing property takes its default";
     EXPECT_FALSE(settings_item()) << "the old item was not deleted";
-    EXPECT_LT(closed_before, addin_testing::SettingsFormCloser::closed()) << "the settings dialog did not open";
+    const auto dialogs = test_doubles::recorded_calls(L"DlgOptionsEMail");
+    EXPECT_EQ(1, std::count_if(dialogs.begin(), dialogs.end(),
+                               [](const std::wstring& line) { return line.rfind(L"DisplayOptions(", 0) == 0; }))
+        << ::testing::PrintToString(dialogs);
     stop();
 }
 
 TEST_F(AddinSessionTest, AnOldPrefixThatIsNoNumberGivesTheDefaultPrefixInsteadOfErrorMode) {
-    addin_testing::SettingsFormCloser closer;
+    test_doubles::SettingsDialogDouble dialog;
+    ASSERT_EQ(S_OK, dialog.status());
     make_outlook(true);
     settings_item().object(L"UserProperties").call_object(L"Find", {Variant(L"strDefaultPrefix")}).put(L"Value",
                                                                                                        Variant(L"+4x6"));
