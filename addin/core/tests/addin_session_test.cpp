@@ -18,6 +18,7 @@
 #include "addin/core/timer_form.h"
 #include "addin/core/window_events.h"
 #include "addin/core/windows_helpers.h"
+#include "addin/core/tests/addin_fixture.h"
 #include "addin/core/tests/options_key.h"
 #include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/recorded_calls.h"
@@ -62,8 +63,15 @@ protected:
         addin_testing::set_outlook_option(L"ButtonsDropDown", L"1_2_");
         client = std::make_unique<tolvo::testing::ClientProcess>(kExe, kFixture);
         ASSERT_TRUE(client->Start(L" /nosplash /minimized", kWaitMs));
+        // No message box is expected: one that comes is answered (No, else OK) and fails the test.
+        answerer = std::make_unique<addin_testing::BoxAnswerer>([this](HWND box) {
+            boxes.push_back(addin_testing::read_box(box).text);
+            addin_testing::press(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
+        });
     }
     void TearDown() override {
+        answerer.reset();
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         if (app) app->shutdown();
         app = nullptr;
         DeleteFileW((modAPI::fncGetSpecialFolder(26) + L"Tolvo\\TOToolbar\\" + profile() + L".3.CCS.txt").c_str());
@@ -130,6 +138,8 @@ protected:
 
     std::unique_ptr<tolvo::testing::ClientProcess> client;
     kit::com::ComPtr<sim::outlook::CApplication> app;
+    std::unique_ptr<addin_testing::BoxAnswerer> answerer;
+    std::vector<std::wstring> boxes;
 };
 
 TEST_F(AddinSessionTest, StartsFillsTheAddressBookBuildsTheToolbarAndShutsDownInOrder) {
