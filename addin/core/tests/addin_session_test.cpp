@@ -63,6 +63,10 @@ protected:
         addin_testing::set_outlook_option(L"ButtonsDropDown", L"1_2_");
         client = std::make_unique<tolvo::testing::ClientProcess>(kExe, kFixture);
         ASSERT_TRUE(client->Start(L" /nosplash /minimized", kWaitMs));
+        // The settings dialog's double stands in for the real dialog in this process, so a
+        // first run never leaves a modal form waiting for a user.
+        dialog = std::make_unique<test_doubles::SettingsDialogDouble>();
+        ASSERT_EQ(S_OK, dialog->status());
         // No message box is expected: one that comes is answered (No, else OK) and fails the test.
         answerer = std::make_unique<addin_testing::BoxAnswerer>([this](HWND box) {
             boxes.push_back(addin_testing::read_box(box).text);
@@ -71,6 +75,7 @@ protected:
     }
     void TearDown() override {
         answerer.reset();
+        dialog.reset();
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         if (app) app->shutdown();
         app = nullptr;
@@ -138,6 +143,7 @@ protected:
 
     std::unique_ptr<tolvo::testing::ClientProcess> client;
     kit::com::ComPtr<sim::outlook::CApplication> app;
+    std::unique_ptr<test_doubles::SettingsDialogDouble> dialog;
     std::unique_ptr<addin_testing::BoxAnswerer> answerer;
     std::vector<std::wstring> boxes;
 };
@@ -166,8 +172,6 @@ TEST_F(AddinSessionTest, StartsFillsTheAddressBookBuildsTheToolbarAndShutsDownIn
 
 TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSettingsDialogOpens) {
     // The settings dialog's double records its opening and shows nothing.
-    test_doubles::SettingsDialogDouble dialog;
-    ASSERT_EQ(S_OK, dialog.status());
     test_doubles::clear_recorded_calls();
     start(true);
     ASSERT_TRUE(loaded());
@@ -188,8 +192,6 @@ TEST_F(AddinSessionTest, TheOldSettingsItemIsMovedIntoTheOptionsOnceThenTheSetti
 }
 
 TEST_F(AddinSessionTest, AnOldPrefixThatIsNoNumberGivesTheDefaultPrefixInsteadOfErrorMode) {
-    test_doubles::SettingsDialogDouble dialog;
-    ASSERT_EQ(S_OK, dialog.status());
     make_outlook(true);
     settings_item().object(L"UserProperties").call_object(L"Find", {Variant(L"strDefaultPrefix")}).put(L"Value",
                                                                                                        Variant(L"+4x6"));
