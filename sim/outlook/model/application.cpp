@@ -46,6 +46,14 @@ HRESULT CApplication::final_construct() {
     return S_OK;
 }
 
+HRESULT CApplication::query_extra(REFIID riid, void** ppv) {
+    if (IsEqualIID(riid, __uuidof(ISimStoreHost))) {
+        auto session = make_object<CSimStoreSession>(*this);
+        return session ? kit::com::hand_out(static_cast<ISimStoreHost*>(session.get()), ppv) : E_OUTOFMEMORY;
+    }
+    return ModelObject::query_extra(riid, ppv);
+}
+
 void CApplication::final_release() {
     store_.remove_observer(this);
     event_window_.reset();

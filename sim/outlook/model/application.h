@@ -96,6 +96,10 @@ public:
     ~CApplication();
     HRESULT final_construct();
     void final_release();
+    // Besides the dispatch interfaces, the store host interface (store_host.h), for a
+    // library of this process that logs on by itself, as the extended-MAPI library does for
+    // an Outlook 2000, which has no MAPIOBJECT: it gets a store session object.
+    HRESULT query_extra(REFIID riid, void** ppv);
 
     // A new application with an empty store (load a fixture into store()).
     static ComPtr<CApplication> create(const HostSettings& settings = {});
