@@ -1,5 +1,7 @@
 #include "addin/contacts/outlook_contact.h"
 
+#include <map>
+
 #include "TolvoPNR.h"
 #include "addin/contacts/ab_contact_access.h"
 #include "addin/contacts/contact_fields.h"
@@ -110,9 +112,18 @@ std::wstring fallback_country(ITEC* tec) {
 }  // namespace
 
 std::wstring fncPhoneCaption(const addin::contacts::PhoneField& field) {
-    std::wstring caption = modGenericLanguages::LNG_Translate(field.caption_key);
-    if (field.second) caption += L" II";
-    return caption;
+    // A walk over thousands of contacts asks for the same few captions: each is read from
+    // the translator once per language (the translator lives in another apartment).
+    static std::wstring language;
+    static std::map<std::wstring, std::wstring> captions;
+    const std::wstring current = modGenericLanguages::LNG_LanguageCode();
+    if (current != language || current.empty()) {
+        captions.clear();
+        language = current;
+    }
+    auto it = captions.find(field.caption_key);
+    if (it == captions.end()) it = captions.emplace(field.caption_key, modGenericLanguages::LNG_Translate(field.caption_key)).first;
+    return field.second ? it->second + L" II" : it->second;
 }
 
 void subCheckPhoneNumber(IABContact* contact, std::wstring& number, const std::wstring& caption, bool mobile,
