@@ -17,8 +17,6 @@ using namespace addin::contacts;
 
 namespace {
 
-constexpr long kYieldEvery = 101;
-
 std::string utf8_of(const std::wstring& text) {
     if (text.empty()) return {};
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
@@ -181,6 +179,7 @@ void subSaveCache() {
         }
         std::wstring text = cache_header_line() + L"\r\n";
         long count = 0, written = 0;
+        WalkYield yield;
         checked(book->get_Count(&count));
         for (long i = 1; i <= count; ++i) {
             ComPtr<IABContact> contact;
@@ -190,7 +189,8 @@ void subSaveCache() {
                 continue;
             }
             text += fncABContactToString(contact.get()) + L"\r\n";
-            if (++written % kYieldEvery == 0) yield_to_host();
+            ++written;
+            yield.step();
         }
         text += std::wstring(kCachedContactsEnd) + L"\r\n";
         yield_to_host();
@@ -218,7 +218,7 @@ void subLoadFromCache() {
     shared::guarded(L"modContactListCache.subLoadFromCache", [&] {
         const std::optional<std::string> bytes = read_file(path);
         if (!bytes) shared::raise(HRESULT_FROM_WIN32(GetLastError()), L"The cache file cannot be read: " + path);
-        long line_number = 0;
+        WalkYield yield;
         for (const std::wstring& line : lines_of(text_of_file(*bytes))) {
             switch (classify_cache_line(line)) {
                 case CacheLine::Contact: {
@@ -241,10 +241,7 @@ void subLoadFromCache() {
                 case CacheLine::OwnEmail: modRedemption::subAddMyEmail(own_email_of_line(line)); break;
                 case CacheLine::Other: break;
             }
-            if (++line_number % kYieldEvery == 0) {
-                yield_to_host();
-                if (!may_proceed()) break;
-            }
+            if (yield.step() && !may_proceed()) break;
         }
     });
     modAPI::subTraceInfo(where, L"Found:'" + std::to_wstring(found) + L"', Handled:'" + std::to_wstring(handled) +

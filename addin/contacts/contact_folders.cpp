@@ -19,7 +19,6 @@ namespace {
 
 constexpr HRESULT kSuppressedError = static_cast<HRESULT>(0x8000FFFFL);
 constexpr HRESULT kNoNewContact = static_cast<HRESULT>(0x80040201L);
-constexpr long kBatch = 100;
 
 // The library's folder of an Outlook folder, and its items; none (traced) when either is
 // missing.
@@ -114,7 +113,7 @@ long subGetRDOFolderContacts(const shared::LateObject& folder) {
         const rdo::Items items = library_items(session, folder, where);
         if (!items) return 0;
         items.Sort(L"LastModificationTime", true);
-        long batch = 0;
+        WalkYield yield;
         items.each([&](const rdo::Message& item) {
             if (const rdo::ContactItem contact = as_contact(item)) {
                 ComPtr<IABContact> fresh = fncABContactFromRDOContact(contact, tec.get());
@@ -134,11 +133,7 @@ long subGetRDOFolderContacts(const shared::LateObject& folder) {
                 }
             }
             ++looked_at;
-            if (++batch > kBatch) {
-                batch = 0;
-                yield_to_host();
-                modAPI::subTraceInfo(where, L"Updated " + std::to_wstring(looked_at) + L" contacts.");
-            }
+            if (yield.step()) modAPI::subTraceInfo(where, L"Updated " + std::to_wstring(looked_at) + L" contacts.");
             return may_proceed();
         });
         modAPI::subTraceInfo(where, L"Updated '" + std::to_wstring(looked_at) + L"' from '" +
@@ -255,7 +250,8 @@ void subRefreshRDOFolderContacts(const shared::LateObject& folder, RefreshPass& 
         if (!items) {
             pass.complete = false;
         } else {
-            long handled = 0, batch = 0;
+            long handled = 0;
+            WalkYield yield;
             items.each([&](const rdo::Message& item) {
                 if (!may_proceed()) {
                     pass.complete = false;
@@ -268,11 +264,7 @@ void subRefreshRDOFolderContacts(const shared::LateObject& folder, RefreshPass& 
                     if (cached) checked(pass.destination->Add(cached.get()));
                 }
                 ++handled;
-                if (++batch > kBatch) {
-                    batch = 0;
-                    yield_to_host();
-                    modAPI::subTraceInfo(where, L"Handled " + std::to_wstring(handled) + L" items.");
-                }
+                if (yield.step()) modAPI::subTraceInfo(where, L"Handled " + std::to_wstring(handled) + L" items.");
                 return true;
             });
         }

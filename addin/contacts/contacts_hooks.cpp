@@ -45,6 +45,23 @@ void yield_to_host() {
     if (hooks.yielded) hooks.yielded();
 }
 
+namespace {
+constexpr long kBatch = 101;
+constexpr unsigned long long kLongestWaitMs = 25;
+}  // namespace
+
+WalkYield::WalkYield() : last_(GetTickCount64()) {}
+
+bool WalkYield::step() {
+    const bool batch_done = ++batch_ >= kBatch;
+    if (batch_done) batch_ = 0;
+    if (batch_done || GetTickCount64() - last_ >= kLongestWaitMs) {
+        yield_to_host();
+        last_ = GetTickCount64();
+    }
+    return batch_done;
+}
+
 PhoneEngineObjects& phone_engine() {
     static PhoneEngineObjects objects;
     return objects;

@@ -68,6 +68,19 @@ bool may_proceed();
 // `yielded` hook.
 void yield_to_host();
 
+// The yields of a long walk: after every 101 items, and sooner once the walk has kept
+// Outlook waiting for 25 ms since its last yield, so that the window never waits long.
+class WalkYield {
+public:
+    WalkYield();
+    // Counts one item and yields when due; true when a batch of 101 items ended with it.
+    bool step();
+
+private:
+    long batch_ = 0;
+    unsigned long long last_ = 0;
+};
+
 // The phone-number engine objects (GlobalVariables::objPNR and objParserSimple).
 struct PhoneEngineObjects {
     kit::com::ComPtr<IDispatch> objPNR;

@@ -81,7 +81,18 @@ HRESULT CRDOItems::invoke(DispatchCall& call, Variant& result) {
         descending_ = call.flag(1).value_or(false);
         return S_OK;
     }
+    if (call.is(L"Count")) {
+        result = Variant(static_cast<long>(host_->store().items_in(folder_id_).size()));
+        return S_OK;
+    }
     const auto items = folder_items(host_->store(), folder_id_, sort_property_, descending_);
+    if (call.is(L"_NewEnum")) {
+        // The items in their order now; each message object is made when the walk reaches it.
+        auto records = std::make_shared<const std::vector<std::shared_ptr<sim::outlook::ItemRecord>>>(items);
+        Host host = host_;
+        return lazy_enum(records->size(), [host, records](size_t i) { return message_object(host, (*records)[i]); },
+                         result);
+    }
     bool handled = false;
     HRESULT hr = collection_member(call, result, items.size(),
                                    [&](size_t i) { return message_object(host_, items[i]); }, handled);

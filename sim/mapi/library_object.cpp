@@ -21,6 +21,71 @@ Variant value_variant(const sim::outlook::Value& value) {
     return Variant();
 }
 
+namespace {
+
+// Hands out the elements as they are asked for. One walker's position; clones start again
+// where the original stands.
+class LazyEnum : public kit::com::ObjectRoot<LazyEnum>, public IEnumVARIANT {
+public:
+    using Interfaces = kit::com::InterfaceList<IEnumVARIANT>;
+    using Element = std::function<ComPtr<IDispatch>(size_t)>;
+
+    LazyEnum(size_t count, std::shared_ptr<const Element> element, size_t position = 0)
+        : count_(count), element_(std::move(element)), position_(position) {}
+
+    STDMETHODIMP Next(ULONG count, VARIANT* out, ULONG* fetched) override {
+        if (!out || (count > 1 && !fetched)) return E_POINTER;
+        ULONG n = 0;
+        HRESULT hr = kit::com::guarded([&] {
+            for (; n < count && position_ < count_; ++n, ++position_) {
+                VariantInit(&out[n]);
+                ComPtr<IDispatch> e = (*element_)(position_);
+                V_VT(&out[n]) = VT_DISPATCH;
+                V_DISPATCH(&out[n]) = e.detach();
+            }
+            return S_OK;
+        });
+        if (FAILED(hr)) {
+            for (ULONG i = 0; i < n; ++i) VariantClear(&out[i]);
+            n = 0;
+        }
+        if (fetched) *fetched = n;
+        if (FAILED(hr)) return hr;
+        return n == count ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP Skip(ULONG count) override {
+        const size_t left = count_ - position_;
+        position_ += count < left ? count : left;
+        return count <= left ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP Reset() override {
+        position_ = 0;
+        return S_OK;
+    }
+    STDMETHODIMP Clone(IEnumVARIANT** out) override {
+        if (!out) return E_POINTER;
+        return kit::com::ComObject<LazyEnum>::create(IID_IEnumVARIANT, reinterpret_cast<void**>(out), count_, element_,
+                                                     position_);
+    }
+
+private:
+    size_t count_;
+    std::shared_ptr<const Element> element_;
+    size_t position_;
+};
+
+}  // namespace
+
+HRESULT lazy_enum(size_t count, std::function<ComPtr<IDispatch>(size_t)> element, Variant& result) {
+    IEnumVARIANT* raw = nullptr;
+    HRESULT hr = kit::com::ComObject<LazyEnum>::create(IID_IEnumVARIANT, reinterpret_cast<void**>(&raw), count,
+                                                       std::make_shared<const LazyEnum::Element>(std::move(element)));
+    if (FAILED(hr)) return hr;
+    ComPtr<IEnumVARIANT> e = ComPtr<IEnumVARIANT>::adopt(raw);
+    result = Variant(static_cast<IUnknown*>(e.get()));
+    return S_OK;
+}
+
 HRESULT collection_member(DispatchCall& call, Variant& result, size_t count,
                           const std::function<ComPtr<IDispatch>(size_t)>& element, bool& handled) {
     handled = true;

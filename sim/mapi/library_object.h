@@ -53,6 +53,10 @@ ComPtr<T> make_library_object(Args&&... args) {
 Variant value_variant(const sim::outlook::Value& value);
 inline Variant object_variant(IDispatch* object) { return Variant(object); }
 
+// `_NewEnum` over `count` elements that `element` makes one by one as the caller walks, as
+// the library's tables give their rows; `element` must own what it reads.
+HRESULT lazy_enum(size_t count, std::function<ComPtr<IDispatch>(size_t)> element, Variant& result);
+
 // Answers Count, Item and _NewEnum over `count` elements made by `element`; Item counts
 // from 1, as every collection of the library does. `handled` tells whether the member was
 // one of these.

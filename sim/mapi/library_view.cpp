@@ -55,12 +55,17 @@ std::vector<std::shared_ptr<ItemRecord>> folder_items(const Store& store, const 
                                                       const std::optional<std::wstring>& sort_property,
                                                       bool descending) {
     auto items = store.items_in(folder_id);
-    if (sort_property) {
-        std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
-            const int c = compare(a->get(*sort_property), b->get(*sort_property));
-            return descending ? c > 0 : c < 0;
-        });
-    }
+    if (!sort_property) return items;
+    // Each item's value is read once, not at every comparison.
+    std::vector<std::pair<Value, std::shared_ptr<ItemRecord>>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) keyed.emplace_back(item->get(*sort_property), std::move(item));
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+        const int c = compare(a.first, b.first);
+        return descending ? c > 0 : c < 0;
+    });
+    items.clear();
+    for (auto& k : keyed) items.push_back(std::move(k.second));
     return items;
 }
 
