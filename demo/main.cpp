@@ -12,6 +12,7 @@
 #include "Tolvo4COM.h"
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
+#include "demo/actions_demo.h"
 #include "demo/console.h"
 #include "demo/rules_demo.h"
 #include "demo/settings_window.h"
@@ -292,6 +293,7 @@ int show_email_component() {
         print(std::wstring(L"Translation(") + id + L", \"Call\") = " + text.str());
     }
     show_address_book(tec.get());
+    show_actions(tec.get(), client);
     show_rules(tec.get(), print);
     tec->Disconnect();
     print(L"disconnected; the last lines of toolbar.log:");

@@ -43,7 +43,10 @@ STDMETHODIMP CTEC::AttachmentChanged() {
     return guarded([&] {
         const bool attached = client_.attached();
         fire(7, {flag_argument(attached)});
-        if (attached) StartFillFriends();
+        if (attached) {
+            BuildActionTable();
+            StartFillFriends();
+        }
         return S_OK;
     });
 }

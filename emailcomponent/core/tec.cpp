@@ -134,6 +134,7 @@ HRESULT CTEC::initialize(const std::wstring& trade_mark, const std::wstring& hos
         if (FAILED(hr)) return hr;
     }
 
+    if (action_table_) BuildActionTable();
     if (!pnr_.Load()) return E_ABORT;
     return S_OK;
 }

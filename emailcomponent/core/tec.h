@@ -12,13 +12,15 @@
 // phone/tec_numbers.cpp (number cleaning), client/tec_client_commands.cpp (the client
 // commands), client/tec_client_events.cpp (what the client link reports),
 // client/friends_workers.cpp (the friends workers), rules/tec_rules.cpp (the rules),
-// update/tec_update.cpp (the update check), tec_later.cpp (members of parts not built yet).
+// update/tec_update.cpp (the update check), actions/tec_actions.cpp and
+// actions/tec_action_execution.cpp (the action table, lists, action types and execution).
 #pragma once
 
 #include <string>
 
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
+#include "emailcomponent/actions/action_lists.h"
 #include "emailcomponent/client/client_link.h"
 #include "emailcomponent/client/executor.h"
 #include "emailcomponent/client/friends_workers.h"
@@ -190,6 +192,16 @@ private:
     HRESULT first_missing_component(std::wstring& name);
 
     void fire(DISPID id, const std::vector<kit::com::Variant>& args = {});
+
+    // The actions (actions/tec_actions.cpp, actions/tec_action_execution.cpp).
+    HRESULT BuildActionTable();
+    HRESULT BuildActionList(tec::actions::ListKind kind, const std::vector<tec::actions::TypeEntry>& types,
+                            ITolvoActionCollection** out);
+    HRESULT DetermineActionTypes(const VARIANT& target, std::vector<tec::actions::TypeEntry>& types);
+    void ExecuteForContact(TActionID id, IABContact* contact, const VARIANT& extra);
+    void ExecuteForCollection(TActionID id, IABContactsCollection* contacts, const VARIANT& extra);
+    void FindAndMatchUser(IABContact* contact);
+    void OpenConference(IABContactsCollection* contacts, bool needs_attached);
 
     // The friends workers (client/friends_workers.cpp): the starters, the thread
     // procedures on a start block, and the workers on their own apartment's proxies.
