@@ -1,7 +1,7 @@
 // The actions through COM with the real main object connected to the simulated client: the
 // action object, the lists offered for contacts and collections with their captions and
 // enabled states, and running actions, checked by the exact command lines the client was
-// started with, what it did, and what the actions dialog (its test double) was asked.
+// started with, what it did, and what the actions dialog (its test double, put in place for this process) was asked.
 #include <windows.h>
 #include <ole2.h>
 
@@ -14,6 +14,7 @@
 #include "TolvoEmailComponent.h"
 #include "emailcomponent/core/tests/tec_fixture.h"
 #include "idl/tests/doubles/answers.h"
+#include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/recorded_calls.h"
 #include "kit/com/bstr.h"
 #include "kit/com/dispatch.h"
@@ -162,6 +163,9 @@ private:
 class ActionsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The dialogs the actions open are the double's, which records what it was asked.
+        actions_dialog = new test_doubles::ActionsDialogDouble;
+        ASSERT_HR(S_OK, actions_dialog->status());
         client = new tolvo::testing::ClientProcess(kExe, kFixture);
         ASSERT_TRUE(client->Start(L" /nosplash /minimized", kTimeoutMs));
         host = UniqueHostName(L"Outlook");
@@ -192,6 +196,8 @@ protected:
         DeleteHostKey(host);
         delete client;
         client = nullptr;
+        delete actions_dialog;
+        actions_dialog = nullptr;
     }
     void SetUp() override { test_doubles::clear_recorded_calls(); }
 
@@ -332,12 +338,14 @@ protected:
         return action_of(all.get(), id);
     }
 
+    static test_doubles::ActionsDialogDouble* actions_dialog;
     static tolvo::testing::ClientProcess* client;
     static ComPtr<ITEC>* tec;
     static EventRecorder* events;
     static std::wstring host;
 };
 
+test_doubles::ActionsDialogDouble* ActionsTest::actions_dialog = nullptr;
 tolvo::testing::ClientProcess* ActionsTest::client = nullptr;
 ComPtr<ITEC>* ActionsTest::tec = nullptr;
 EventRecorder* ActionsTest::events = nullptr;
