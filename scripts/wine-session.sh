@@ -73,6 +73,15 @@ wine_session_start() {
             return 1
         fi
         touch "$ready"
+        # Creating a prefix leaves a second service manager behind, beside the first one's
+        # services; with two of them the RPC service restarts every few seconds and every
+        # COM call that needs it waits for it. A restarted server starts everything once.
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+        if ! wineserver -p >"$build/logs/wineserver.log" 2>&1; then
+            wine_session_fail "the wineserver for $WINEPREFIX did not start again" "$build/logs/wineserver.log"
+            return 1
+        fi
     fi
     # Start Wine's own background processes now, detached from our output: started by a
     # test instead, they would inherit its output pipe and keep ctest waiting for its end.
