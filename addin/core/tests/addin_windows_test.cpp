@@ -1,6 +1,7 @@
 // The add-in's window sinks as Outlook runs them: every explorer gets the product bar,
 // also two opened at once; a selection reaches the window's toolbar; an opened received
-// mail gets the bar and a mail being written none; closing windows takes their bars.
+// mail gets the bar and a mail being written none; closing windows takes their bars. On a
+// host that offers task panes, an opened received mail gets the product's pane instead.
 #include "addin/core/tests/addin_host_fixture.h"
 
 namespace {
@@ -46,6 +47,55 @@ TEST_F(AddinHostTest, AReceivedMailGetsTheToolbarAndANewMailNone) {
     EXPECT_FALSE(has_bar(writing.message)) << "a mail being written got the bar";
 
     host->request({L"close", opened.message});
+    EXPECT_TRUE(wait_for_button(L"explorer", L"Tolvo"));
+    expect_no_error_box();
+}
+
+TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt) {
+    start({L"--version=12"});
+    // Explorers keep their command bar.
+    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
+    const Reply opened = host->request({L"open-item", entry_id(L"inbox", L"Welcome to the team")});
+    ASSERT_TRUE(opened.ok);
+    std::optional<Fields> pane;
+    wait_for_reply({L"panes", opened.message}, [&](const Reply& panes) {
+        const Fields* row = find_row(panes, [](const Fields& r) { return r.size() > 1 && r[0] == kBar; });
+        if (row) pane = *row;
+        return row && (*row)[1] == L"true";
+    });
+    ASSERT_TRUE(pane) << journal_text();
+    EXPECT_EQ((*pane)[1], L"true") << "the pane was not shown";
+    EXPECT_FALSE(has_bar(opened.message)) << "the inspector got a command bar beside its pane";
+
+    // The pane was handed its inspector, and its default button the product's title, enabled.
+    const Reply controls = host->request({L"pane-controls", opened.message, L"1"});
+    ASSERT_TRUE(controls.ok) << ::testing::PrintToString(controls.message);
+    auto property = [&](const std::wstring& name) {
+        const Fields* row = find_row(controls, [&](const Fields& r) { return r.size() > 2 && r[0] == L"property" && r[1] == name; });
+        return row ? (*row)[2] : L"<none>";
+    };
+    EXPECT_EQ(controls.rows[0][1], L"_Pane");
+    EXPECT_EQ(property(L"DefaultAction.caption"), kBar);
+    EXPECT_EQ(property(L"DefaultAction.enabled"), L"True");
+    ASSERT_FALSE(opened.rows.empty());
+    EXPECT_EQ(property(L"ActiveInspector.Caption"), opened.rows[0][0]);
+
+    // A mail being written gets neither a pane nor a bar.
+    const Reply writing = host->request({L"new-mail"});
+    ASSERT_TRUE(writing.ok);
+    const Reply later = host->request({L"open-item", entry_id(L"inbox", L"Quarterly figures")});
+    ASSERT_TRUE(later.ok);
+    ASSERT_TRUE(wait_for_reply({L"panes", later.message}, [](const Reply& panes) { return !panes.rows.empty(); }))
+        << journal_text();
+    EXPECT_TRUE(host->request({L"panes", writing.message}).rows.empty()) << "a mail being written got a pane";
+
+    // Closed, the inspector takes its pane along; the other one keeps its own.
+    host->request({L"close", opened.message});
+    EXPECT_FALSE(host->request({L"panes", opened.message}).ok);
+    const Reply kept = host->request({L"panes", later.message});
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_EQ(kept.rows[0][1], L"true");
+    host->request({L"close", later.message});
     EXPECT_TRUE(wait_for_button(L"explorer", L"Tolvo"));
     expect_no_error_box();
 }
