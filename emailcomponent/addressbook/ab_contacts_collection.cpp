@@ -71,6 +71,14 @@ std::wstring cleaned_part(ITEC* tec, BSTR number) {
     return addressbook::lower_case(cleaned.view());
 }
 
+// The keys of a contact that cost no locale key: its Tolvo name and ID.
+ContactKeys plain_keys(const addressbook::ContactRecord& r) {
+    ContactKeys keys;
+    if (r.name_key) keys.tolvo = *r.name_key;
+    if (r.upper_id) keys.id = *r.upper_id;
+    return keys;
+}
+
 // How many numbers of a contact hold the part, read as a scan reads them.
 size_t scanned_number_parts(IABContact* contact, ITEC* tec, const std::wstring& part) {
     ComPtr<IPhoneNumberCollection> list;
@@ -140,6 +148,7 @@ void CABContactsCollection::forget_all() {
     by_identity_.clear();
     identities_made_ = true;
     fields_dirty_.clear();
+    texts_dirty_.clear();
     numbers_dirty_.clear();
     all_unread_ = false;
     scanned_.clear();
@@ -153,6 +162,7 @@ void CABContactsCollection::copy_from(const CABContactsCollection& other) {
     by_identity_ = other.by_identity_;
     identities_made_ = other.identities_made_;
     fields_dirty_ = other.fields_dirty_;
+    texts_dirty_ = other.texts_dirty_;
     numbers_dirty_ = other.numbers_dirty_;
     all_unread_ = other.all_unread_;
     scanned_ = other.scanned_;
@@ -261,12 +271,35 @@ void CABContactsCollection::read_fields(ContactId id) {
         return;
     }
     reading_ = m.identity;
+    index_.set_keys(id, plain_keys(m.own->record()));
+    reading_ = nullptr;
+    if (!m.texts_dirty) {
+        m.texts_dirty = true;
+        texts_dirty_.push_back(id);
+    }
+    if (was_scanned && !m.numbers_dirty) {
+        m.numbers_dirty = true;
+        numbers_dirty_.push_back(id);
+    }
+}
+
+void CABContactsCollection::refresh_texts() {
+    refresh_fields();
+    std::vector<ContactId> dirty;
+    dirty.swap(texts_dirty_);
+    for (ContactId id : dirty)
+        if (index_.in_list(id) && members_[id].texts_dirty) read_texts(id);
+}
+
+void CABContactsCollection::read_texts(ContactId id) {
+    Member& m = members_[id];
+    m.texts_dirty = false;
+    if (m.scanned) return;
+    reading_ = m.identity;
     const addressbook::ContactRecord& r = m.own->record();
-    ContactKeys keys;
+    ContactKeys keys = plain_keys(r);
     for (const std::wstring& address : lower_case_addresses(m.own->emails()))
         keys.emails.push_back(addressbook::locale_key(address));
-    if (r.name_key) keys.tolvo = *r.name_key;
-    if (r.upper_id) keys.id = *r.upper_id;
     if (r.full_name && !r.full_name->empty()) {
         keys.name = addressbook::names_equal_key(addressbook::lower_case(*r.full_name));
         std::wstring ansi = addressbook::lower_case(addressbook::ansi_round_trip(*r.full_name));
@@ -275,10 +308,6 @@ void CABContactsCollection::read_fields(ContactId id) {
     }
     index_.set_keys(id, std::move(keys));
     reading_ = nullptr;
-    if (was_scanned && !m.numbers_dirty) {
-        m.numbers_dirty = true;
-        numbers_dirty_.push_back(id);
-    }
 }
 
 HRESULT CABContactsCollection::read_cleaning_options(IOptions* options, CleaningOptions& out) {
@@ -452,7 +481,7 @@ STDMETHODIMP CABContactsCollection::FindByEmail(BSTR Email, IABContact** ppConta
     if (SysStringLen(Email) == 0) return S_FALSE;
     return guarded([&] {
         const std::wstring address = addressbook::lower_case(kit::com::to_view(Email));
-        refresh_fields();
+        refresh_texts();
         auto found = first_match(index_.find_by_email(addressbook::locale_key(address)), [&](IABContact* c) {
             ComPtr<IEmailsCollection> list;
             if (FAILED(c->get_Emails(list.put()))) return false;
@@ -497,7 +526,7 @@ STDMETHODIMP CABContactsCollection::FindByName(BSTR Name, IABContact** ppContact
     *ppContact = nullptr;
     return guarded([&] {
         const std::string& key = name_key(Name);
-        refresh_fields();
+        refresh_texts();
         const std::wstring name = addressbook::lower_case(kit::com::to_view(Name));
         auto found = first_match(index_.find_by_name(key), [&](IABContact* c) {
             std::wstring full;
@@ -525,7 +554,7 @@ STDMETHODIMP CABContactsCollection::FindByNameANSI(BSTR AnsiName, IABContact** p
     *ppContact = nullptr;
     return guarded([&] {
         const addressbook::NameSearch& search = name_search(AnsiName);
-        refresh_fields();
+        refresh_texts();
         auto found = first_match(index_.find_by_name_prefix(search), [&](IABContact* c) {
             std::wstring full;
             if (FAILED(addressbook::read_text(c, &IABContact::get_FullName, full))) return false;

@@ -73,6 +73,7 @@ private:
         bool scanned = false;        // tested one by one instead of looked up
         bool fields_dirty = true;
         bool numbers_dirty = true;
+        bool texts_dirty = false;    // read, but its e-mail and name keys are not
     };
     // What the phone numbers were cleaned with.
     struct CleaningOptions {
@@ -98,9 +99,15 @@ private:
     HRESULT make_subset(const std::vector<addressbook::ContactId>& ids, kit::com::ComPtr<IABContactsCollection>& out) const;
     void fill_subset(const CABContactsCollection& source, const std::vector<addressbook::ContactId>& ids);
 
+    // The contacts changed since the last look-up are read again: refresh_fields for the
+    // keys every finder may use (Tolvo name, ID), refresh_texts also for the e-mail
+    // addresses and names, whose locale keys cost the most and which only their own
+    // finders need; refresh_numbers for the phone numbers.
     void refresh_fields();
+    void refresh_texts();
     void refresh_numbers(ITEC* tec, const CleaningOptions& options);
     void read_fields(addressbook::ContactId id);
+    void read_texts(addressbook::ContactId id);
     void read_numbers(addressbook::ContactId id, ITEC* tec);
     // The options numbers are cleaned with now: read again only when the options object
     // says they may have changed, or a while after the last read (another process may
@@ -134,6 +141,7 @@ private:
     std::unordered_map<IUnknown*, addressbook::ContactId> by_identity_;
     bool identities_made_ = true;
     std::vector<addressbook::ContactId> fields_dirty_;
+    std::vector<addressbook::ContactId> texts_dirty_;
     std::vector<addressbook::ContactId> numbers_dirty_;
     // Every member is still unread and not yet in the lists above (a subset, filled
     // without asking its contacts): the lists are made at the first look-up.

@@ -105,6 +105,7 @@ void ContactIndex::clear() {
     name_repeats_.clear();
     dotted_names_.clear();
     wordless_names_.clear();
+    names_pending_.clear();
 }
 
 std::vector<ContactId> ContactIndex::contacts() const {
@@ -156,10 +157,12 @@ void ContactIndex::set_keys(ContactId id, ContactKeys keys) {
     if (!slot.keys.tolvo.empty()) enlist(tolvo_names_, slot.keys.tolvo, id);
     if (!slot.keys.id.empty()) enlist(ids_, slot.keys.id, id);
     if (slot.keys.name) enlist(names_, *slot.keys.name, id);
-    add_name_postings(id);
+    slot.name_pending = true;
+    names_pending_.push_back(id);
 }
 
 void ContactIndex::unlist_name(ContactId id) {
+    slots_[id].name_pending = false;
     slots_[id].name_hashes.clear();
     name_postings_.drop(id);
     name_repeats_.drop(id);
@@ -196,6 +199,16 @@ void ContactIndex::add_name_postings(ContactId id) {
         else
             name_postings_.add(postings[i], id);
     }
+}
+
+void ContactIndex::post_pending_names() {
+    for (ContactId id : names_pending_) {
+        Slot& slot = slots_[id];
+        if (!slot.used || !slot.name_pending) continue;
+        slot.name_pending = false;
+        add_name_postings(id);
+    }
+    names_pending_.clear();
 }
 
 void ContactIndex::unlist_phone_keys(ContactId id) {
@@ -297,7 +310,8 @@ bool ContactIndex::name_matches(const Slot& slot, const NameSearch& search) cons
     return prefix_match_holds(pairs, stored.size(), search.words.size(), search.dotted);
 }
 
-std::optional<ContactId> ContactIndex::find_by_name_prefix(const NameSearch& search) const {
+std::optional<ContactId> ContactIndex::find_by_name_prefix(const NameSearch& search) {
+    post_pending_names();
     if (search.every_word) {
         for (const Entry& e : entries_) {
             const Slot& slot = slots_[e.id];

@@ -61,8 +61,10 @@ public:
     // The first contact whose prepared full name matches (names_match_prefix, stored name
     // first). Candidates come from the words and word beginnings of the names (see
     // name_candidates); a search word that is only an ellipsis stands for every word, and
-    // is answered by a scan.
-    std::optional<ContactId> find_by_name_prefix(const NameSearch& search) const;
+    // is answered by a scan. The word beginnings of names keyed since the last such search
+    // are listed first: they cost a locale key for every beginning of every word, which
+    // only this search needs.
+    std::optional<ContactId> find_by_name_prefix(const NameSearch& search);
     // Every entry whose contact has a number holding the part, once for each such number,
     // in list order; valid until the next call.
     // `also` are further matches found by the owner: a contact and its number of matches.
@@ -101,6 +103,8 @@ private:
         // Of each word of a name without "...": its word_key, then the beginning_key of
         // its first 1, 2, ... characters. Empty for other names.
         std::vector<std::vector<std::uint64_t>> name_hashes;
+        // Keyed, but its name is not yet in the name tables (see names_pending_).
+        bool name_pending = false;
     };
     struct Entry {
         std::uint64_t sequence;
@@ -120,6 +124,7 @@ private:
     void free_slot(ContactId id);
     void add_part_postings(ContactId id);
     void add_name_postings(ContactId id);
+    void post_pending_names();
     void unlist_name(ContactId id);
     // Every contact that may match the search (not one that stands for every word),
     // unordered and possibly repeated.
@@ -149,6 +154,9 @@ private:
     // beginning), and names without words.
     std::vector<ContactId> dotted_names_;
     std::vector<ContactId> wordless_names_;
+    // Contacts whose names go into the tables above at the next name search (a contact
+    // may stand here more than once, or no longer be pending: its slot says).
+    std::vector<ContactId> names_pending_;
     // The part search's result and its working list, kept for the next search.
     mutable std::vector<std::pair<std::uint64_t, ContactId>> hits_;
     mutable std::vector<ContactId> found_;

@@ -1,5 +1,6 @@
 #include "emailcomponent/addressbook/contact_lists.h"
 
+#include "emailcomponent/addressbook/ab_contact.h"
 #include "emailcomponent/addressbook/ab_contacts_collection.h"
 #include "emailcomponent/collections/string_collection.h"
 #include "emailcomponent/phone/phone_number.h"
@@ -24,6 +25,7 @@ HRESULT make_emails(kit::com::ComPtr<IEmailsCollection>& out) { return make<CEma
 HRESULT make_countries(kit::com::ComPtr<ICountryCollection>& out) { return make<CCountryCollection>(out); }
 HRESULT make_phone_numbers(kit::com::ComPtr<IPhoneNumberCollection>& out) { return make<CPhoneNumberCollection>(out); }
 HRESULT make_phone_number(kit::com::ComPtr<IPhoneNumber>& out) { return make<CPhoneNumber>(out); }
+HRESULT make_contact(kit::com::ComPtr<IABContact>& out) { return make<CABContact>(out); }
 HRESULT make_contacts(kit::com::ComPtr<IABContactsCollection>& out) { return make<CABContactsCollection>(out); }
 
 }  // namespace tec::addressbook

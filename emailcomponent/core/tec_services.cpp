@@ -1,5 +1,6 @@
 // CTEC: the client path, the error log and the component check; translation; the factory
 // members.
+#include "emailcomponent/addressbook/contact_lists.h"
 #include "emailcomponent/core/dialogs.h"
 #include "emailcomponent/core/registry_text.h"
 #include "emailcomponent/core/tec.h"
@@ -209,9 +210,8 @@ STDMETHODIMP CTEC::CreateContact(IABContact** contact) {
     if (!contact) return E_INVALIDARG;
     *contact = nullptr;
     ComPtr<IABContact> made;
-    HRESULT hr = CoCreateInstance(CLSID_ABContact, nullptr, CLSCTX_ALL, IID_IABContact, made.put_void());
+    HRESULT hr = tec::addressbook::make_contact(made);
     if (FAILED(hr)) return hr;
-    if (!made) return E_FAIL;
     made->put_TEC(self_holder_.get());
     *contact = made.detach();
     return S_OK;
@@ -226,10 +226,8 @@ STDMETHODIMP CTEC::CreateABContactsCollection(IABContactsCollection** ppContacts
     *ppContacts = nullptr;
     return guarded([&] {
         ComPtr<IABContactsCollection> made;
-        HRESULT hr = CoCreateInstance(CLSID_ABContactsCollection, nullptr, CLSCTX_ALL, IID_IABContactsCollection,
-                                      made.put_void());
+        HRESULT hr = tec::addressbook::make_contacts(made);
         if (FAILED(hr)) return hr;
-        if (!made) return E_FAIL;
         made->put_TEC(self_holder_.get());
         *ppContacts = made.detach();
         return S_OK;

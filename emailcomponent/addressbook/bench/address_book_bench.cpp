@@ -119,6 +119,23 @@ void BM_FirstLookUpAfterFill(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstLookUpAfterFill)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The first look-up by ID after filling, as the add-in's cache fill makes it: every
+// contact is read into the index once, no number is cleaned.
+void BM_FirstFindByIDAfterFill(benchmark::State& state) {
+    ITEC* tec = main_object();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ComPtr<IABContactsCollection> book = fill(tec, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        ComPtr<IABContact> c;
+        book->FindByID(Bstr(L"ID-NOBODY").get(), c.put());
+        state.PauseTiming();
+        book = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFindByIDAfterFill)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 template <class Find>
 void run_finder(benchmark::State& state, Find find) {
     const int count = static_cast<int>(state.range(0));

@@ -187,6 +187,33 @@ TEST_F(CollectionTest, FindersFollowEditsOfContactsInTheList) {
     EXPECT_EQ((Names{}), names_by_number(L"222222"));
 }
 
+// The e-mail and name keys are read by their own finders: an edit that a look-up by ID or
+// Tolvo name read first must still reach them, and the other way round.
+TEST_F(CollectionTest, AnEditReadByOneFinderReachesEveryOther) {
+    auto a = add({L"John Smith", {L"john@example.com"}, L"echo.test", L"A1"});
+    EXPECT_EQ(L"John Smith", name_of(by_id(L"A1").get()));
+    EXPECT_EQ(L"John Smith", name_of(by_email(L"john@example.com").get()));
+
+    ComPtr<IEmailsCollection> emails;
+    a->get_Emails(emails.put());
+    emails->Add(Bstr(L"js@example.com").get());
+    a->put_FullName(Bstr(L"Johnny Smith").get());
+    EXPECT_EQ(L"Johnny Smith", name_of(by_id(L"A1").get()));
+    EXPECT_EQ(L"Johnny Smith", name_of(by_email(L"js@example.com").get()));
+    EXPECT_EQ(L"Johnny Smith", name_of(by_name(L"smith johnny").get()));
+    by_name(L"john smith", S_FALSE);
+    EXPECT_EQ(L"Johnny Smith", name_of(by_ansi(L"johnny sm...").get()));
+
+    a->put_ID(Bstr(L"A2").get());
+    a->put_FullName(Bstr(L"Jack Smith").get());
+    EXPECT_EQ(L"Jack Smith", name_of(by_ansi(L"jack sm...").get()));
+    by_ansi(L"johnny sm...", S_FALSE);
+    by_id(L"A1", S_FALSE);
+    EXPECT_EQ(L"Jack Smith", name_of(by_id(L"A2").get()));
+    EXPECT_EQ(L"Jack Smith", name_of(by_tolvo(L"echo.test").get()));
+    EXPECT_EQ(L"Jack Smith", name_of(by_email(L"john@example.com").get()));
+}
+
 TEST_F(CollectionTest, NumbersAreCleanedOnceAndAgainWhenTheOptionsChange) {
     for (int i = 0; i < 50; ++i) add({L"X", {}, nullptr, nullptr, {(L"030 " + std::to_wstring(100000 + i)).c_str()}});
     names_by_number(L"100007");
