@@ -82,13 +82,14 @@ HRESULT CRDOItems::invoke(DispatchCall& call, Variant& result) {
         return S_OK;
     }
     if (call.is(L"Count")) {
-        result = Variant(static_cast<long>(host_->store().items_in(folder_id_).size()));
+        // The table's row count: no row is read for it.
+        result = Variant(static_cast<long>(host_->store().folder(folder_id_)->item_ids.size()));
         return S_OK;
     }
-    const auto items = folder_items(host_->store(), folder_id_, sort_property_, descending_);
+    auto items = folder_items(host_->store(), folder_id_, sort_property_, descending_);
     if (call.is(L"_NewEnum")) {
         // The items in their order now; each message object is made when the walk reaches it.
-        auto records = std::make_shared<const std::vector<std::shared_ptr<sim::outlook::ItemRecord>>>(items);
+        auto records = std::make_shared<const std::vector<std::shared_ptr<sim::outlook::ItemRecord>>>(std::move(items));
         Host host = host_;
         return lazy_enum(records->size(), [host, records](size_t i) { return message_object(host, (*records)[i]); },
                          result);

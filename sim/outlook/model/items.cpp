@@ -50,7 +50,10 @@ HRESULT CItems::find_from(size_t start, Variant& result) {
 HRESULT CItems::member(DispatchCall& call, Variant& result) {
     if (!app().store().folder(folder_id_)) return fail(kObjectGone, L"The folder is gone");
     if (call.is(L"Count")) {
-        result = Variant(static_cast<long>(view().size()));
+        // Without a restriction or occurrences, the count is the folder's, as Outlook keeps it.
+        const bool whole_folder = options_.restrictions.empty() && !options_.include_recurrences;
+        result = Variant(static_cast<long>(whole_folder ? app().store().folder(folder_id_)->item_ids.size()
+                                                        : view().size()));
     } else if (call.is(L"Item")) {
         const auto items = view();
         const VARIANT* index = call.arg(0);

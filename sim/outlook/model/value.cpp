@@ -142,6 +142,7 @@ std::optional<Value> parse_value(Value::Kind kind, std::wstring_view text) {
 bool NoCaseLess::operator()(const std::wstring& a, const std::wstring& b) const {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
         wchar_t x = std::towupper(a[i]), y = std::towupper(b[i]);
         if (x != y) return x < y;
     }
@@ -151,7 +152,7 @@ bool NoCaseLess::operator()(const std::wstring& a, const std::wstring& b) const 
 bool equal_no_case(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+        if (a[i] != b[i] && std::towupper(a[i]) != std::towupper(b[i])) return false;
     return true;
 }
 
