@@ -27,19 +27,14 @@ std::string utf8_of(const std::wstring& text) {
 }
 
 // The file's text: UTF-8 when the bytes are UTF-8, else the ANSI code page of older files.
+// Either gives at most one UTF-16 unit per byte, so each is converted in one pass.
 std::wstring text_of_file(const std::string& bytes) {
     if (bytes.empty()) return {};
     const int size = static_cast<int>(bytes.size());
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    UINT code_page = CP_UTF8;
-    DWORD flags = MB_ERR_INVALID_CHARS;
-    if (n <= 0) {
-        code_page = CP_ACP;
-        flags = 0;
-        n = MultiByteToWideChar(code_page, flags, bytes.data(), size, nullptr, 0);
-    }
-    std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(code_page, flags, bytes.data(), size, text.data(), n);
+    std::wstring text(bytes.size(), L'\0');
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), size);
+    if (n <= 0) n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), size);
+    text.resize(static_cast<size_t>(n > 0 ? n : 0));
     return text;
 }
 
@@ -48,6 +43,9 @@ std::optional<std::string> read_file(const std::wstring& path) {
         path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string bytes;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 30))
+        bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[65536];
     DWORD got = 0;
     while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
@@ -218,6 +216,7 @@ void subLoadFromCache() {
     shared::guarded(L"modContactListCache.subLoadFromCache", [&] {
         const std::optional<std::string> bytes = read_file(path);
         if (!bytes) shared::raise(HRESULT_FROM_WIN32(GetLastError()), L"The cache file cannot be read: " + path);
+        yield_to_host();
         WalkYield yield;
         for (const std::wstring& line : lines_of(text_of_file(*bytes))) {
             switch (classify_cache_line(line)) {
