@@ -46,7 +46,7 @@ void AddinInstance_OnConnection(const LateObject& application) {
     modOutlookCode::install_outlook_starter();
     modErroHandling::subSetLastStep(L"Reacting to connection event");
     shared::guarded(L"AddinInstance_OnConnection", [&] {
-        GlobalVariables::blnTaskPaneAvailable = false;
+        GlobalVariables::blnCTPFactoryAvailable = false;
         GlobalVariables::blnConnected = true;
         GlobalVariables::objCalendarReactions = std::make_shared<cCalendarReactions>();
         modOutlookCode::oua = application;
@@ -74,7 +74,7 @@ void AddinInstance_Terminate() { release_everything(L"AddinInstance_Terminate");
 
 void CTPFactoryAvailable(const LateObject& factory) {
     GlobalVariables::objCTPFactory = factory;
-    GlobalVariables::blnTaskPaneAvailable = true;
+    GlobalVariables::blnCTPFactoryAvailable = true;
 }
 
 long register_in_addin_list() {

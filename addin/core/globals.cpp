@@ -16,16 +16,16 @@ using shared::LateObject;
 
 namespace GlobalVariables {
 
-long nButtonTagNumber = 0;
+long nControlCounter = 0;
 int nPopupNumber = 0;
-bool blnTaskPaneAvailable = false;
+bool blnCTPFactoryAvailable = false;
 LateObject objCTPFactory;
 std::shared_ptr<cCalendarReactions> objCalendarReactions;
 std::shared_ptr<cSettings> objCommonSettings;
 bool blnConnected = false;
 bool blnRebuildButtons = false;
 bool blnRemovingAll = false;
-bool blnSendFileAction = false;
+bool blnSendFileActionExists = false;
 bool blnCancelAnalysis = false;
 bool blnRefreshContacts = false;
 LateObject objABDummyContacts;

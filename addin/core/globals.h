@@ -16,16 +16,16 @@ class frmDummy;
 
 namespace GlobalVariables {
 
-extern long nButtonTagNumber;             // running number of new command-bar buttons
+extern long nControlCounter;              // running number of new command-bar buttons
 extern int nPopupNumber;                  // running number of the task-pane popups
-extern bool blnTaskPaneAvailable;         // the host offers custom task panes
+extern bool blnCTPFactoryAvailable;       // the host offers custom task panes
 extern shared::LateObject objCTPFactory;  // the host's task-pane factory
 extern std::shared_ptr<cCalendarReactions> objCalendarReactions;
 extern std::shared_ptr<cSettings> objCommonSettings;
 extern bool blnConnected;        // Office connected the add-in
 extern bool blnRebuildButtons;   // the toolbars' buttons must be built afresh
 extern bool blnRemovingAll;      // re-entry guard of subRemoveAll
-extern bool blnSendFileAction;   // the e-mail component offers the send-file action
+extern bool blnSendFileActionExists;  // the e-mail component offers the send-file action
 extern bool blnCancelAnalysis;   // the user asked to stop a running analysis
 extern bool blnRefreshContacts;  // the contact cache must be refreshed
 extern shared::LateObject objABDummyContacts;

@@ -174,7 +174,7 @@ void cInspectorEvents::timNewInspector_Timer() {
         if (timNewInspector) timNewInspector->set_Enabled(false);
         if (!objToolbar) return;
         objToolbar->blnInspector = true;
-        if (objToolbar->IsTaskPane() && !objToolbar->objTaskPaneButtons()) objToolbar->ReInitialize();
+        if (objToolbar->IsTaskPane()) objToolbar->ReInitialize();
         if (drafts_id_.empty()) {
             if (!modRedemption::RDL_Open()) return;
             const modRedemption::Session session = modRedemption::RDL_GetSession();
@@ -226,8 +226,8 @@ void cInspectorEvents::timNewInspector_Timer() {
         }
         if (toolbar && !ignoring_errors([&] { objToolbar->objCurrentItem = item; })) return;
         if (toolbar) {
-            if (!GlobalVariables::blnTaskPaneAvailable) {
-                objToolbar->ofbCommandBar = ToolbarSettings->fncGetToolbar(inspector_, false);
+            if (!GlobalVariables::blnCTPFactoryAvailable) {
+                objToolbar->ofbCommandBar = ToolbarSettings->fncGetToolbar(inspector_);
                 if (objToolbar->ofbCommandBar) {
                     objToolbar->subAddButtons(contact);
                     objToolbar->subNewSelection();

@@ -11,11 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "addin/core/toolbar_forward.h"
 #include "kit/com/event_sink.h"
 #include "shared/runtime/late_object.h"
 
-class cToolbar;
-class cOfficeCommandbar;
 namespace addin {
 class TimerControl;
 }

@@ -91,7 +91,7 @@ void Main() {
         addin::contacts::phone_engine().objParserSimple = kit::com::ComPtr<IDispatch>(objParserSimple.dispatch());
     });
     step(10, [] { shared::delete_debug_log(); });
-    step(11, [] { modCustomToolbarButtons::subLoadAllButtonImages(); });
+    step(11, [] { modCustomToolbarButtons::subLoadButtons(); });
     step(12, [] {
         modErroHandling::subSetLastStep(std::wstring(L"Setting a reference to the explorers collection ") +
                                         cCalendarReactions::kClassName);
@@ -201,6 +201,7 @@ void install_runtime_hooks() {
     hooks.lock_dec = [] { Lock_Dec(); };
     addin::set_runtime_hooks(std::move(hooks));
     addin::install_contacts_hooks();
+    addin::install_toolbar_hooks();
 }
 
 }  // namespace modMain

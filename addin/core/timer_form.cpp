@@ -1,5 +1,7 @@
 #include "addin/core/timer_form.h"
 
+#include <climits>
+
 #include "addin/contacts/contact_list_cache.h"
 #include "addin/core/contacts_services.h"
 #include "addin/core/globals.h"
@@ -48,9 +50,9 @@ frmDummy::frmDummy() {
 }
 
 frmDummy::~frmDummy() {
+    release_toolbars();
     new_explorer_.reset();
     check_.reset();
-    // Controls still bound by a toolbar stay valid objects; their timers end with the window.
     for (auto& [name, control] : controls_) control->set_Enabled(false);
     controls_.clear();
     if (window_) DestroyWindow(window_);
@@ -119,7 +121,7 @@ void frmDummy::Load() {
 
 void frmDummy::Unload() {
     guarded(L"frmDummy.Form_Unload", [&] {
-        while (!colAllToolbars.empty()) colAllToolbars.Remove(1);
+        release_toolbars();
         while (!colAllInspectors.empty()) colAllInspectors.Remove(1);
         check_->set_Enabled(false);
         new_explorer_->set_Enabled(false);
@@ -195,6 +197,15 @@ void frmDummy::timNewExplorer_Timer() {
     });
 }
 
+// Every registered toolbar lets go of its timer controls while they still exist.
+void frmDummy::release_toolbars() {
+    while (!colAllToolbars.empty()) {
+        const std::shared_ptr<cToolbar> toolbar = colAllToolbars.Item(1);
+        colAllToolbars.Remove(1);
+        if (toolbar) ignoring_errors([&] { toolbar->RemoveTimers(); });
+    }
+}
+
 void frmDummy::RefreshAllToolbars() {
     for (auto& entry : colAllToolbars)
         ignoring_errors([&] {
@@ -205,17 +216,18 @@ void frmDummy::RefreshAllToolbars() {
 void frmDummy::RegisterToolbarTimer(const std::shared_ptr<cToolbar>& toolbar) {
     guarded(L"frmDummy.RegisterToolbarTimer", [&] {
         modErroHandling::subSetLastStep(L"");
-        int n = nNextToolbarID;
+        short n = nNextToolbarID;
         add_control(L"timDoSelectionChange" + number_text(n), 400);
         add_control(L"timDoNextStep" + number_text(n), 50);
         add_control(L"timLangChange" + number_text(n), 1500);
         toolbar->SetupTimers(n);
         colAllToolbars.Add(toolbar, number_text(n));
-        nNextToolbarID = n + 1;
+        if (n == SHRT_MAX) shared::raise(shared::vb_error::Overflow, L"Overflow");
+        nNextToolbarID = static_cast<short>(n + 1);
     });
 }
 
-void frmDummy::UnregisterToolbarTimer(int n) {
+void frmDummy::UnregisterToolbarTimer(short n) {
     ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"");
         const std::wstring key = number_text(n);

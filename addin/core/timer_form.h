@@ -15,10 +15,10 @@
 #include <string>
 
 #include "addin/core/timer_control.h"
+#include "addin/core/toolbar_forward.h"
 #include "shared/runtime/keyed_collection.h"
 #include "shared/runtime/late_object.h"
 
-class cToolbar;
 class cInspectorEvents;
 
 class frmDummy {
@@ -46,7 +46,7 @@ public:
     void RegisterInspectorTimer(const std::shared_ptr<cInspectorEvents>& sink);
     void UnregisterInspectorTimer(int n);
     void RegisterToolbarTimer(const std::shared_ptr<cToolbar>& toolbar);
-    void UnregisterToolbarTimer(int n);
+    void UnregisterToolbarTimer(short n);
     void subSetCurrentOnlineStatus();
     void subNewExplorer(const shared::LateObject& explorer);
 
@@ -58,6 +58,7 @@ private:
     void on_timer(UINT_PTR id);
     addin::TimerControl& add_control(const std::wstring& name, UINT interval_ms);
     void remove_control(const std::wstring& name);
+    void release_toolbars();
     void timCheckToolbarMoved_Timer();
     void timNewExplorer_Timer();
 
@@ -67,7 +68,7 @@ private:
     std::unique_ptr<addin::TimerControl> check_;
     std::map<std::wstring, std::shared_ptr<addin::TimerControl>> controls_;
     bool loaded_ = false;
-    int nNextToolbarID = 0;
+    short nNextToolbarID = 0;
     int nNextInspectorID = 0;
     // Explorers announced and not yet added: every one gets its sink, however close
     // together they were opened.

@@ -309,7 +309,7 @@ void cCalendarReactions::AddExplorer(const LateObject& explorer) {
         auto sink = std::make_shared<cExplorerEvents>();
         colExplorers.push_back(sink);
         sink->set_oueMyExplorer(explorer);
-        sink->objToolbar->ofbCommandBar = sink->ToolbarSettings->fncGetToolbar(explorer, false);
+        sink->objToolbar->ofbCommandBar = sink->ToolbarSettings->fncGetToolbar(explorer);
         if (sink->objToolbar->ofbCommandBar) {
             bool contact_inspector = false;
             sink->objToolbar->subAddButtons(contact_inspector);

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "addin/core/toolbar_forward.h"
 #include "kit/com/event_sink.h"
 #include "shared/runtime/late_object.h"
 
-class cToolbar;
-class cOfficeCommandbar;
 class cInspectorEvents;
 
 class cExplorerEvents : public std::enable_shared_from_this<cExplorerEvents> {

@@ -48,12 +48,6 @@ OptionsSeen read_options(const LateObject& options) {
     return seen;
 }
 
-bool the_same_object(const LateObject& a, const LateObject& b) {
-    bool same = false;
-    shared::ignoring_errors([&] { same = a.is(b); });
-    return same;
-}
-
 }  // namespace
 
 SettingsChange settings_change(const OptionsSeen& before, const OptionsSeen& after) {

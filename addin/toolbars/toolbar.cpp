@@ -2,7 +2,7 @@
 
 #include "addin/core/error_handling.h"
 #include "addin/core/languages.h"
-#include "addin/toolbars/timer_control.h"
+#include "addin/core/timer_control.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "kit/com/bstr.h"
 #include "shared/runtime/guard.h"
@@ -11,6 +11,7 @@ namespace addin::toolbars {
 
 using kit::com::Variant;
 using shared::LateObject;
+using addin::TimerControl;
 
 namespace {
 
@@ -48,8 +49,8 @@ cToolbar::~cToolbar() {
     // The timer form has let go of this controller by now; its timers must not call it.
     for (TimerControl* timer : {timLangChange, timDoSelectionChange, timDoNextStep})
         if (timer) shared::ignoring_errors([&] {
-                timer->SetEnabled(false);
-                timer->SetHandler({});
+                timer->set_Enabled(false);
+                timer->Timer = nullptr;
             });
 }
 
@@ -59,13 +60,13 @@ void cToolbar::SetupTimers(short& n) {
     timDoSelectionChange = form_timer(selection_timer_name(n));
     timDoNextStep = form_timer(step_timer_name(n));
     timLangChange = form_timer(language_timer_name(n));
-    if (timDoSelectionChange) timDoSelectionChange->SetHandler([this] { timDoSelectionChange_Timer(); });
-    if (timDoNextStep) timDoNextStep->SetHandler([this] { timDoNextStep_Timer(); });
+    if (timDoSelectionChange) timDoSelectionChange->Timer = [this] { timDoSelectionChange_Timer(); };
+    if (timDoNextStep) timDoNextStep->Timer = [this] { timDoNextStep_Timer(); };
     shared::ignoring_errors([&] { m_strLanguageCode = modGenericLanguages::LNG_GetTolvoLanguageCode(); });
     if (timLangChange) {
-        timLangChange->SetHandler([this] { timLangChange_Timer(); });
+        timLangChange->Timer = [this] { timLangChange_Timer(); };
         m_nLanguageTicksToSkip = 3;
-        timLangChange->SetEnabled(true);
+        timLangChange->set_Enabled(true);
     } else {
         shared::ignoring_errors([] { modErroHandling::subGlobalErrorMessageRuntime(L"timLangChange is Nothing"); });
     }
@@ -75,8 +76,8 @@ void cToolbar::RemoveTimers() {
     if (nUniqueTimerID == -1) return;
     for (TimerControl** timer : {&timLangChange, &timDoSelectionChange, &timDoNextStep}) {
         if (*timer) {
-            (*timer)->SetEnabled(false);
-            (*timer)->SetHandler({});
+            (*timer)->set_Enabled(false);
+            (*timer)->Timer = nullptr;
         }
         *timer = nullptr;
     }
@@ -94,8 +95,8 @@ bool cToolbar::IsValid() const {
 
 void cToolbar::subStopTimers() {
     if (nUniqueTimerID != -1) {
-        if (timDoNextStep) timDoNextStep->SetEnabled(false);
-        if (timDoSelectionChange) timDoSelectionChange->SetEnabled(false);
+        if (timDoNextStep) timDoNextStep->set_Enabled(false);
+        if (timDoSelectionChange) timDoSelectionChange->set_Enabled(false);
     }
     shared::ignoring_errors([&] { objItemType = type_name(objCurrentItem); });
     objCurrentItem.reset();
@@ -103,7 +104,7 @@ void cToolbar::subStopTimers() {
 
 void cToolbar::subNewSelection() {
     if (error_mode()) return;
-    if (timDoSelectionChange) timDoSelectionChange->SetEnabled(true);
+    if (timDoSelectionChange) timDoSelectionChange->set_Enabled(true);
     else modAPI::subTraceError(L"cToolbar::subNewSelection", L"timDoSelectionChange Is Nothing");
 }
 
@@ -113,17 +114,17 @@ void cToolbar::start_analysis() {
 
 void cToolbar::timDoSelectionChange_Timer() {
     shared::guarded(L"cToolbar::timDoSelectionChange_Timer", [&] {
-        if (timDoSelectionChange) timDoSelectionChange->SetEnabled(false);
+        if (timDoSelectionChange) timDoSelectionChange->set_Enabled(false);
         if (error_mode()) return;
         start_analysis();
-        if (timDoNextStep) timDoNextStep->SetEnabled(true);
+        if (timDoNextStep) timDoNextStep->set_Enabled(true);
     });
 }
 
 void cToolbar::timDoNextStep_Timer() {
     shared::guarded(L"cToolbar.timDoNextStep", [&] {
         if (!timDoNextStep || !timDoNextStep->Enabled()) return;
-        timDoNextStep->SetEnabled(false);
+        timDoNextStep->set_Enabled(false);
         if (!objItemAnalyzer) {
             modAPI::subTrace(L"cToolbar::timDoNextStep_Timer point 1 **** ");
             start_analysis();

@@ -17,9 +17,11 @@
 #include "addin/toolbars/left_drop_downs.h"
 #include "shared/runtime/late_object.h"
 
-namespace addin::toolbars {
-
+namespace addin {
 class TimerControl;
+}
+
+namespace addin::toolbars {
 
 // The step-by-step analysis of the current item that a controller runs (the item analysis
 // of the Outlook contacts); the controller calls DoNextStep on each step tick, and the

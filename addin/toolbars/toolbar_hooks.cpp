@@ -1,5 +1,6 @@
 #include "addin/toolbars/toolbar_hooks.h"
 
+#include "addin/core/globals.h"
 #include "addin/core/runtime_hooks.h"
 
 namespace addin::toolbars {
@@ -24,22 +25,10 @@ void set_error_state(bool mode, short state) {
 }
 bool may_proceed() { return hooks().may_proceed && hooks().may_proceed(); }
 
-long& nControlCounter() {
-    static long counter = 0;
-    return counter;
-}
-bool& blnRebuildButtons() {
-    static bool flag = false;
-    return flag;
-}
-bool& blnSendFileActionExists() {
-    static bool flag = false;
-    return flag;
-}
-bool& blnCTPFactoryAvailable() {
-    static bool flag = false;
-    return flag;
-}
+long& nControlCounter() { return GlobalVariables::nControlCounter; }
+bool& blnRebuildButtons() { return GlobalVariables::blnRebuildButtons; }
+bool& blnSendFileActionExists() { return GlobalVariables::blnSendFileActionExists; }
+bool& blnCTPFactoryAvailable() { return GlobalVariables::blnCTPFactoryAvailable; }
 bool blnAddinConnected() { return addin::runtime_hooks().connected && addin::runtime_hooks().connected(); }
 
 }  // namespace addin::toolbars

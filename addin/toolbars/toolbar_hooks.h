@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+namespace addin {
+class TimerControl;
+}
+
 namespace addin::toolbars {
 
 class cToolbar;
 class ItemAnalysis;
-class TimerControl;
 
 // The settings owner's error states (intErrorState).
 inline constexpr short kStateNone = 0;

@@ -30,6 +30,8 @@ inline const std::wstring kClientExe = L"" TOLVO_BINARY_DIR "/bin/tolvo.exe";
 inline const std::wstring kClientFixture = L"" TOLVO_SOURCE_DIR "/sim/client/fixtures/default.ini";
 inline constexpr wchar_t kAddin[] = L"Tolvo_for_Outlook.TolvoForOutlook";
 inline constexpr wchar_t kBar[] = L"Tolvo Toolbar for Outlook";
+// The tag (before its running number) of the bar's first control, the Tools menu's button.
+inline constexpr wchar_t kToolsButton[] = L"tolvo_tbb_opentolvo";
 inline constexpr DWORD kHostWaitMs = 40000;
 
 inline const Fields* find_row(const Reply& reply, const std::function<bool(const Fields&)>& match) {
@@ -90,13 +92,14 @@ protected:
         return std::nullopt;
     }
 
-    // The window's product bar button, once it shows this caption (and tool tip, if given).
-    std::optional<Fields> wait_for_button(const std::wstring& window, const std::wstring& caption,
+    // A control of the window's product bar, once one has a tag that begins with this text
+    // (and this tool tip, if given).
+    std::optional<Fields> wait_for_button(const std::wstring& window, const std::wstring& tag,
                                           const std::wstring& tooltip = L"") {
         std::optional<Fields> button;
         wait_for_reply({L"bars", window}, [&](const Reply& bars) {
             const Fields* row = find_row(bars, [&](const Fields& r) {
-                return r.size() > 6 && r[0] == L"control" && r[1] == kBar && r[4] == caption &&
+                return r.size() > 6 && r[0] == L"control" && r[1] == kBar && r[5].rfind(tag, 0) == 0 &&
                        (tooltip.empty() || r[6] == tooltip);
             });
             if (row) button = *row;

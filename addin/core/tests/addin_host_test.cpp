@@ -8,7 +8,7 @@ using namespace addin_testing;
 TEST_F(AddinHostTest, TheHostLoadsTheAddinWhichBuildsItsToolbarAndJournalsACallOfAKnownCaller) {
     start();
     EXPECT_TRUE(host->wait_for_line({L"host", L"addin-connected", kAddin}, 0)) << journal_text();
-    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << "the toolbar was not built\n" << journal_text();
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << "the toolbar was not built\n" << journal_text();
 
     // The old version's settings item of the store was moved into the options and deleted.
     EXPECT_EQ(L"", entry_id(L"\\\\Personal Folders", L"Tolvo Toolbar for Outlook Settings"))

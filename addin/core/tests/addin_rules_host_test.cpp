@@ -105,7 +105,7 @@ TEST_F(AddinRulesTest, ReceivedMailsCallsAndChatMessagesFireTheirRulesWhoseMessa
                 {5, 1, L"Chat", L"rule: a message came", {alice}},
                 {0, 1, L"Reminder", L"rule: a reminder came", {alice}}});
     start();
-    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
 
     // One delivery of two mails from a sender of the address book: one trigger each.
     ASSERT_TRUE(host->request({L"deliver-mail", L"First", L"Anna Berg", L"anna.berg@example.com", L"one", L"Second",
@@ -128,7 +128,7 @@ TEST_F(AddinRulesTest, ASentMailFiresTheMailRuleOnceAndARecipientWithoutAddressI
     save_rules({{4, 3, L"Rule mail", L"sent by a rule",
                  {contact(tec, L"Target", L"", L"rule.target@example.com"), contact(tec, L"No Address", L"")}}});
     start();
-    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
     ASSERT_TRUE(host->request({L"send-mail", L"bob.meyer@example.org", L"Hello Bob", L"hi"}).ok);
     // The rule's own mail does not fire the rule again.
     auto rule_mails = [&] {

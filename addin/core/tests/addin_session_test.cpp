@@ -160,7 +160,8 @@ TEST_F(AddinSessionTest, StartsFillsTheAddressBookBuildsTheToolbarAndShutsDownIn
     EXPECT_EQ(1u, GlobalVariables::objCalendarReactions->colExplorers.size());
     LateObject bar = explorer_bar();
     ASSERT_TRUE(bar);
-    EXPECT_EQ(L"Tolvo", bar.object(L"Controls").call_object(L"Item", {Variant(1L)}).text(L"Caption"));
+    // The Tools menu's button comes first.
+    EXPECT_EQ(0u, bar.object(L"Controls").call_object(L"Item", {Variant(1L)}).text(L"Tag").rfind(L"tolvo_tbb_opentolvo", 0));
 
     stop();
     EXPECT_FALSE(GlobalVariables::objCommonSettings);
@@ -341,7 +342,7 @@ TEST_F(AddinSessionTest, TheHostsTaskPaneFactoryIsReleasedAtDisconnection) {
     name_space().call_object(L"GetDefaultFolder", {Variant(6L)}).call(L"Display");
     addin::AddinInstance_OnConnection(outlook());
     addin::CTPFactoryAvailable(LateObject(factory.get()));
-    EXPECT_TRUE(GlobalVariables::blnTaskPaneAvailable);
+    EXPECT_TRUE(GlobalVariables::blnCTPFactoryAvailable);
     addin::AddinInstance_OnStartupComplete();
     ASSERT_TRUE(loaded());
     stop();

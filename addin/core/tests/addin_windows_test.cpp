@@ -10,51 +10,51 @@ using namespace addin_testing;
 
 TEST_F(AddinHostTest, EveryExplorerGetsItsToolbarAndItsSelection) {
     start();
-    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
     // Two explorers opened at once: both get their bar.
     const Reply first = host->request({L"open-explorer", L"contacts"});
     const Reply second = host->request({L"open-explorer", L"inbox"});
     ASSERT_TRUE(first.ok && second.ok);
-    EXPECT_TRUE(wait_for_button(first.message, L"Tolvo")) << "the first of two new explorers has no bar";
-    EXPECT_TRUE(wait_for_button(second.message, L"Tolvo"));
+    EXPECT_TRUE(wait_for_button(first.message, kToolsButton)) << "the first of two new explorers has no bar";
+    EXPECT_TRUE(wait_for_button(second.message, kToolsButton));
 
     // A contact selected in the contacts explorer reaches its toolbar after the selection timer.
     const std::wstring anna = entry_id(L"contacts", L"Anna Berg");
     ASSERT_FALSE(anna.empty());
     ASSERT_TRUE(host->request({L"select", first.message, anna}).ok);
-    EXPECT_TRUE(wait_for_button(first.message, L"Tolvo", L"selected: Anna Berg")) << journal_text();
+    EXPECT_TRUE(wait_for_button(first.message, L"", L"selected: Anna Berg")) << journal_text();
 
     host->request({L"close", second.message});
-    EXPECT_TRUE(wait_for_button(first.message, L"Tolvo")) << "closing another explorer took this one's bar";
+    EXPECT_TRUE(wait_for_button(first.message, kToolsButton)) << "closing another explorer took this one's bar";
     expect_no_error_box();
 }
 
 TEST_F(AddinHostTest, AReceivedMailGetsTheToolbarAndANewMailNone) {
     start();
-    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
     const std::wstring welcome = entry_id(L"inbox", L"Welcome to the team");
     ASSERT_FALSE(welcome.empty());
     const Reply opened = host->request({L"open-item", welcome});
     ASSERT_TRUE(opened.ok);
-    EXPECT_TRUE(wait_for_button(opened.message, L"Tolvo", L"selected: Welcome to the team")) << journal_text();
+    EXPECT_TRUE(wait_for_button(opened.message, L"", L"selected: Welcome to the team")) << journal_text();
 
     const Reply writing = host->request({L"new-mail"});
     ASSERT_TRUE(writing.ok);
     // A received mail opened after it is set up after it (the same delay, a later timer).
     const Reply later = host->request({L"open-item", entry_id(L"inbox", L"Quarterly figures")});
     ASSERT_TRUE(later.ok);
-    ASSERT_TRUE(wait_for_button(later.message, L"Tolvo", L"selected: Quarterly figures")) << journal_text();
+    ASSERT_TRUE(wait_for_button(later.message, L"", L"selected: Quarterly figures")) << journal_text();
     EXPECT_FALSE(has_bar(writing.message)) << "a mail being written got the bar";
 
     host->request({L"close", opened.message});
-    EXPECT_TRUE(wait_for_button(L"explorer", L"Tolvo"));
+    EXPECT_TRUE(wait_for_button(L"explorer", kToolsButton));
     expect_no_error_box();
 }
 
 TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt) {
     start({L"--version=12"});
     // Explorers keep their command bar.
-    ASSERT_TRUE(wait_for_button(L"explorer", L"Tolvo")) << journal_text();
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
     const Reply opened = host->request({L"open-item", entry_id(L"inbox", L"Welcome to the team")});
     ASSERT_TRUE(opened.ok);
     std::optional<Fields> pane;
@@ -96,7 +96,7 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     ASSERT_EQ(kept.rows.size(), 1u);
     EXPECT_EQ(kept.rows[0][1], L"true");
     host->request({L"close", later.message});
-    EXPECT_TRUE(wait_for_button(L"explorer", L"Tolvo"));
+    EXPECT_TRUE(wait_for_button(L"explorer", kToolsButton));
     expect_no_error_box();
 }
 

@@ -16,10 +16,11 @@
 #include "addin/core/error_handling.h"
 #include "addin/core/languages.h"
 #include "addin/core/runtime_hooks.h"
+#include "addin/core/timer_control.h"
+#include "addin/core/timer_form.h"
 #include "addin/core/tests/named_object.h"
 #include "addin/toolbars/button_pictures.h"
 #include "addin/toolbars/office_commandbar.h"
-#include "addin/toolbars/timer_control.h"
 #include "addin/toolbars/toolbar.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "shared/outlook/outlook_code.h"
@@ -47,7 +48,7 @@ public:
     explicit StepCounter(addin::toolbars::cToolbar& toolbar) : toolbar_(&toolbar) {}
     void DoNextStep() override {
         ++steps;
-        if (steps < 3 && toolbar_ && toolbar_->timDoNextStep) toolbar_->timDoNextStep->SetEnabled(true);
+        if (steps < 3 && toolbar_ && toolbar_->timDoNextStep) toolbar_->timDoNextStep->set_Enabled(true);
     }
     void DetachToolbar() override { toolbar_ = nullptr; }
     int steps = 0;
@@ -96,32 +97,21 @@ protected:
         toolbar.may_proceed = [this] { return !error_mode; };
         toolbar.is_busy = [this] { return locks > 0; };
         toolbar.uninstall = [this] { ++uninstalls; };
+        // The add-in's own timer form gives every controller its three timers.
+        form = std::make_unique<frmDummy>();
         toolbar.register_toolbar_timer = [this](const std::shared_ptr<addin::toolbars::cToolbar>& t) {
-            // The timer form: three timers per controller, then the controller binds them.
-            short n = next_timer_number;
-            timers[addin::toolbars::selection_timer_name(n)] =
-                std::make_unique<addin::toolbars::TimerControl>(addin::toolbars::selection_timer_name(n), 400);
-            timers[addin::toolbars::step_timer_name(n)] =
-                std::make_unique<addin::toolbars::TimerControl>(addin::toolbars::step_timer_name(n), 50);
-            timers[addin::toolbars::language_timer_name(n)] =
-                std::make_unique<addin::toolbars::TimerControl>(addin::toolbars::language_timer_name(n), 1500);
-            t->SetupTimers(n);
-            registered[n] = t;
-            ++next_timer_number;
+            form->RegisterToolbarTimer(t);
         };
+        // While the form goes, it is no longer there to be called.
         toolbar.unregister_toolbar_timer = [this](short n) {
-            timers.erase(addin::toolbars::selection_timer_name(n));
-            timers.erase(addin::toolbars::step_timer_name(n));
-            timers.erase(addin::toolbars::language_timer_name(n));
-            registered.erase(n);
+            if (form) form->UnregisterToolbarTimer(n);
         };
-        toolbar.timer_control = [this](const std::wstring& name) -> addin::toolbars::TimerControl* {
-            const auto it = timers.find(name);
-            return it == timers.end() ? nullptr : it->second.get();
+        toolbar.timer_control = [this](const std::wstring& name) {
+            return form ? form->Controls(name).get() : nullptr;
         };
         toolbar.all_toolbars = [this] {
             std::vector<std::shared_ptr<addin::toolbars::cToolbar>> all;
-            for (const auto& r : registered) all.push_back(r.second);
+            for (const auto& entry : form->colAllToolbars) all.push_back(entry.item);
             return all;
         };
         toolbar.update_outlook_settings = [this] { ++settings_updates; };
@@ -139,12 +129,8 @@ protected:
     }
 
     void stop() {
-        // Each controller lets go of its timers, which unregisters it from the form.
-        std::vector<std::shared_ptr<addin::toolbars::cToolbar>> still_registered;
-        for (const auto& r : registered) still_registered.push_back(r.second);
-        for (const auto& t : still_registered) t->RemoveTimers();
-        registered.clear();
-        timers.clear();
+        // The form's controllers let go of their timers as the form goes.
+        form.reset();
         modCustomToolbarButtons::subClearButtonImages();
         modGenericLanguages::LNG_Unload();
         addin::toolbars::set_toolbar_hooks({});
@@ -262,9 +248,7 @@ protected:
     int explorer_refreshes = 0;
     int dummy_contacts = 0;
     std::wstring client_language = L"en";
-    short next_timer_number = 0;
-    std::map<std::wstring, std::unique_ptr<addin::toolbars::TimerControl>> timers;
-    std::map<short, std::shared_ptr<addin::toolbars::cToolbar>> registered;
+    std::unique_ptr<frmDummy> form;
     std::vector<std::shared_ptr<StepCounter>> analyses;
 };
 

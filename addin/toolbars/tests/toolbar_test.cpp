@@ -188,7 +188,7 @@ TEST_P(ControllerTest, ABurstOfSelectionChangesStartsOneAnalysisThatRunsItsSteps
     toolbar->CleanReferences();
     EXPECT_TRUE(analyses[0]->detached());
     EXPECT_EQ(-1, toolbar->nUniqueTimerID);
-    EXPECT_TRUE(registered.empty());
+    EXPECT_TRUE(form->colAllToolbars.empty());
 }
 
 TEST_P(ControllerTest, NothingValidSelectedHidesTheDefaultButtonAndStopsTheAnalysis) {
