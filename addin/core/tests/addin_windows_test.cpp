@@ -4,6 +4,8 @@
 // host that offers task panes, an opened received mail gets the product's pane instead.
 #include "addin/core/tests/addin_host_fixture.h"
 
+#include <gdiplus.h>
+
 namespace {
 
 using namespace addin_testing;
@@ -79,6 +81,41 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     EXPECT_EQ(property(L"DefaultAction.enabled"), L"True");
     ASSERT_FALSE(opened.rows.empty());
     EXPECT_EQ(property(L"ActiveInspector.Caption"), opened.rows[0][0]);
+
+    // Its picture: the banner, the default button with the product's title, the line under it.
+    const std::wstring image = L"" TOLVO_BINARY_DIR "/screenshots/task-pane.png";
+    CreateDirectoryW(L"" TOLVO_BINARY_DIR "/screenshots", nullptr);
+    ASSERT_TRUE(host->request({L"capture", opened.message, image}).ok);
+    const HWND pane_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[5])));
+    const HWND control = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[10])));
+    RECT pane_rect{}, control_rect{};
+    GetWindowRect(pane_window, &pane_rect);
+    GetWindowRect(control, &control_rect);
+    // The control's origin in the picture (the frame's client area).
+    const long left = std::stol((*pane)[6]) + control_rect.left - pane_rect.left;
+    const long top = std::stol((*pane)[7]) + control_rect.top - pane_rect.top;
+    const long width = control_rect.right - control_rect.left;
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
+    {
+        Gdiplus::Bitmap picture(image.c_str());
+        ASSERT_EQ(Gdiplus::Ok, picture.GetLastStatus());
+        auto colour = [&](long x, long y) {
+            Gdiplus::Color c;
+            picture.GetPixel(left + x, top + y, &c);
+            return RGB(c.GetR(), c.GetG(), c.GetB());
+        };
+        EXPECT_EQ(colour(width / 2, 3), RGB(0, 120, 200)) << "no banner";
+        EXPECT_EQ(colour(3, 100), RGB(255, 255, 255)) << "no default button below the banner";
+        int text = 0;
+        for (long y = 92; y < 110; ++y)
+            for (long x = 32; x < 140; ++x)
+                if (GetRValue(colour(x, y)) < 128) ++text;
+        EXPECT_GT(text, 20) << "the default button shows no caption";
+        EXPECT_EQ(colour(10, 114), RGB(0, 0, 0)) << "no line under the default button";
+    }
+    Gdiplus::GdiplusShutdown(token);
 
     // A mail being written gets neither a pane nor a bar.
     const Reply writing = host->request({L"new-mail"});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,20 +248,29 @@ TEST_F(PaneControlsTest, ThePointerHighlightsTheEnabledButtonUnderIt) {
     ASSERT_TRUE(first && second);
     RECT rect{};
     GetWindowRect(first, &rect);
+    // The pointer is put back on each turn: another program of the session may move it.
+    auto pointer_at = [](long x, long y, std::function<bool()> done) {
+        return pump_until([&] {
+            SetCursorPos(x, y);
+            return done();
+        });
+    };
     // On the button's bottom edge counts as over it.
-    SetCursorPos((rect.left + rect.right) / 2, rect.bottom);
-    EXPECT_TRUE(pump_until([&] { return pixel(first, 3, 12) == kHighlightFill; })) << "no highlight under the pointer";
+    EXPECT_TRUE(pointer_at((rect.left + rect.right) / 2, rect.bottom, [&] {
+        return pixel(first, 3, 12) == kHighlightFill;
+    })) << "no highlight under the pointer";
 
     // Over the disabled button: neither highlights.
     GetWindowRect(second, &rect);
-    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    EXPECT_TRUE(pump_until([&] { return pixel(first, 3, 12) == RGB(255, 255, 255); }));
+    const long x = (rect.left + rect.right) / 2;
+    const long y = (rect.top + rect.bottom) / 2;
+    EXPECT_TRUE(pointer_at(x, y, [&] { return pixel(first, 3, 12) == RGB(255, 255, 255); }));
     invoke(disabled, dispid::CheckHighlight, DISPATCH_METHOD);
     EXPECT_EQ(pixel(second, 3, 12), RGB(255, 255, 255));
 
     // Enabled again under the pointer: it highlights.
     put(disabled, dispid::enabled, Variant(true));
-    EXPECT_TRUE(pump_until([&] { return pixel(second, 3, 12) == kHighlightFill; }));
+    EXPECT_TRUE(pointer_at(x, y, [&] { return pixel(second, 3, 12) == kHighlightFill; }));
     // A button disabled while highlighted keeps its highlight.
     put(disabled, dispid::enabled, Variant(false));
     SetCursorPos(rect.left - 100, rect.top - 100);

@@ -1,0 +1,364 @@
+#include "addin/toolbars/taskpane/task_pane_button.h"
+
+#include <utility>
+
+#include "TolvoEmailComponent.h"
+#include "addin/core/call_journal.h"
+#include "addin/core/contacts_services.h"
+#include "addin/core/globals.h"
+#include "addin/core/lang_keys.h"
+#include "addin/core/main_module.h"
+#include "addin/core/message_box.h"
+#include "addin/core/outlook_helpers.h"
+#include "addin/core/product.h"
+#include "addin/toolbars/taskpane/task_pane_services.h"
+#include "idl/outlook_events.h"
+#include "shared/runtime/guard.h"
+#include "shared/runtime/trace.h"
+
+namespace addin::taskpane {
+
+namespace {
+
+using kit::com::Variant;
+using shared::ignoring_errors;
+using shared::LateObject;
+
+constexpr wchar_t kClickPlace[] = L"cTaskPaneButton::objActionButton_Click";
+constexpr DISPID kActionButtonClick = 1;
+// __ActionButton, the action button's events.
+constexpr IID kActionButtonEvents = {0x8e3a2c71, 0x0f5d, 0x4b96, {0xa4, 0xe8, 0x6c, 0x19, 0xd7, 0xb2, 0x30, 0x5f}};
+
+// Action IDs and types of the e-mail component.
+enum ActionId : long {
+    Action_SendInvitation = 1,
+    Action_FindTolvoUser = 2,
+    Action_StartCall = 3,
+    Action_StartChat = 4,
+    Action_Multichat = 7,
+    Action_SendMessage = 8,
+    Action_SendFile = 11,
+    Action_EditTolvoUser = 13,
+    Action_CreateNewContact = 15,
+    Action_AddEmailToContact = 16,
+    Action_OpenContact = 17,
+    Action_Hangup = 31,
+};
+constexpr long T4EMultipleContact = 3;
+
+
+std::wstring replace_all(std::wstring text, const std::wstring& what, const std::wstring& with) {
+    for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// An address-book contact (VB's TypeName "IABContact"), not a collection.
+bool is_contact(const LateObject& value) {
+    if (!value) return false;
+    kit::com::ComPtr<IABContact> contact;
+    return SUCCEEDED(value.dispatch()->QueryInterface(IID_IABContact, contact.put_void()));
+}
+
+// The single-contact action types: 0 to 13 except the multi-contact, "all" and fax ones.
+bool single_contact_type(long type) { return type >= 0 && type <= 13 && type != 3 && type != 6 && type != 9; }
+
+}  // namespace
+
+// One button of a drop-down's popup: an action for the drop-down's contact.
+struct cTaskPaneButton::PopupEntry {
+    LateObject action;
+    LateObject contact;
+    LateObject button;
+    kit::com::AdvisedSink click;
+};
+
+cTaskPaneButton::cTaskPaneButton() = default;
+cTaskPaneButton::~cTaskPaneButton() { subCleanup(); }
+
+void cTaskPaneButton::remove_pane_controls() {
+    if (pane_controls_.empty()) return;
+    LateObject pane;
+    ignoring_errors([&] {
+        if (objParentToolbar) pane = objParentToolbar->pane();
+    });
+    for (const std::wstring& name : std::exchange(pane_controls_, {}))
+        ignoring_errors([&] { pane.call(L"RemoveButton", {Variant(name)}); });
+}
+
+void cTaskPaneButton::subCleanup() {
+    ignoring_errors([&] { click_.reset(); });
+    ignoring_errors([&] { objAction.reset(); });
+    ignoring_errors([&] { objActionButton.reset(); });
+    ignoring_errors([&] { popup_entries_.clear(); });
+    ignoring_errors([&] {
+        if (objPopupCommandBar) objPopupCommandBar.call(L"Delete");
+    });
+    objPopupCommandBar.reset();
+    remove_pane_controls();
+    objOneContact.reset();
+    objCollContacts.reset();
+    objSafeAttachment.reset();
+    objParentToolbar = nullptr;
+}
+
+void cTaskPaneButton::fncCreatePopupCommandBar(const LateObject& inspector) {
+    if (objPopupCommandBar) return;
+    std::wstring name;
+    ignoring_errors([&] {
+        if (GlobalVariables::nPopupNumber > 32767) shared::check(shared::vb_error::Overflow, L"Overflow");
+        name = L"TTPP_" + std::to_wstring(GlobalVariables::nPopupNumber);
+        ++GlobalVariables::nPopupNumber;
+    });
+    LateObject bars;
+    ignoring_errors([&] { bars = inspector.object(L"CommandBars"); });
+    ignoring_errors([&] {
+        LateObject found = bars.object(L"Item", {Variant(name)});
+        if (!found) return;
+        objPopupCommandBar = found;
+        LateObject controls = found.object(L"Controls");
+        for (long n = controls.number(L"Count"); n > 0; --n) controls.object(L"Item", {Variant(n)}).call(L"Delete");
+    });
+    if (objPopupCommandBar) return;
+    ignoring_errors([&] {
+        objPopupCommandBar =
+            bars.call_object(L"Add", {Variant(name), Variant(5L), kit::com::missing(), Variant(true)});
+    });
+}
+
+bool cTaskPaneButton::fncIsAppointment() const {
+    if (!objParentToolbar) return false;
+    const LateObject item = objParentToolbar->current_item();
+    bool appointment = false;
+    ignoring_errors([&] { appointment = item && item.number(L"Class") == 26; });
+    return appointment;
+}
+
+void cTaskPaneButton::add_popup_entry(const LateObject& action, const LateObject& contact) {
+    auto entry = std::make_unique<PopupEntry>();
+    entry->action = action;
+    entry->contact = contact;
+    ignoring_errors([&] {
+        entry->button = objPopupCommandBar.object(L"Controls").call_object(
+            L"Add", {Variant(1L), kit::com::missing(), kit::com::missing(), kit::com::missing(), Variant(true)});
+        const std::wstring caption = contact ? action.text(L"CaptionForContact", {Variant(contact.dispatch())})
+                                             : action.text(L"Caption");
+        entry->button.put(L"Caption", Variant(replace_all(caption, L"%s", L"Outlook")));
+        entry->button.put(L"Style", Variant(3L));
+        entry->button.put(L"Tag", Variant(std::to_wstring(GlobalVariables::nButtonTagNumber++)));
+        if (contact) entry->button.put(L"Enabled", Variant(action.flag(L"IsEnabledForContact", {Variant(contact.dispatch())})));
+    });
+    PopupEntry* raw = entry.get();
+    if (entry->button)
+        entry->click.advise(entry->button.dispatch(), outlook_events::CommandBarButtonEvents::iid,
+                            [raw](DISPID id, DISPPARAMS*) {
+                                if (id != outlook_events::CommandBarButtonEvents::Click || !modMain::fncMayProceed())
+                                    return;
+                                modMain::subExecuteAction(raw->action, Variant(raw->contact.dispatch()),
+                                                          Variant(std::wstring()));
+                            });
+    popup_entries_.push_back(std::move(entry));
+}
+
+void cTaskPaneButton::subCreatePopup(const LateObject& inspector, const LateObject& contact) {
+    shared::guarded(L"cTaskPaneButton.subCreatePopup", [&] {
+        fncCreatePopupCommandBar(inspector);
+        modErroHandling::subSetLastStep(L"Creating Popup in task pane");
+        // The popup offers the contact's actions.
+        if (contact && objPopupCommandBar) {
+            const LateObject actions = tec().object(L"DDActionsForContact", {Variant(contact.dispatch())});
+            const long count = actions ? actions.number(L"Count") : 0;
+            for (long i = 1; i <= count; ++i) add_popup_entry(actions.object(L"Item", {Variant(i)}), contact);
+        }
+        const bool appointment = fncIsAppointment();
+        LateObject pane = objParentToolbar ? objParentToolbar->pane() : LateObject();
+        if (!appointment) {
+            const LateObject line = LateObject::from(pane.call(L"AddSeparator"));
+            if (line) keep_pane_control(line.text(L"Name"));
+        }
+        LateObject dropdown = pane.object(L"AddDropdown");
+        if (!dropdown) return;
+        keep_pane_control(dropdown.text(L"ControlName"));
+        dropdown.put(L"ContactName", Variant(contact ? contact.text(L"FullName") : std::wstring(addin::kProductTitle)));
+        dropdown.put_ref(L"DropdownMenu", Variant(objPopupCommandBar.dispatch()));
+        if (appointment) dropdown.put(L"ContactType", Variant(std::wstring()));
+    });
+}
+
+void cTaskPaneButton::subAddCurrContact(const LateObject& value) {
+    shared::guarded(L"cTaskPaneButton.subAddCurrContact", [&] {
+        modErroHandling::subSetLastStep(L"Adding reference to current contact");
+        if (is_contact(value)) {
+            blnForCollection = false;
+            objOneContact = value;
+        } else {
+            blnForCollection = true;
+            objCollContacts = value;
+        }
+    });
+}
+
+void cTaskPaneButton::subLoadFromAction(const LateObject& action, const std::wstring& strCurrExtraData) {
+    modErroHandling::subSetLastStep(L"");
+    addin::do_events();
+    objAction = action;
+    std::wstring caption;
+    bool enabled = false;
+    if (!blnForCollection) {
+        ignoring_errors([&] { caption = action.text(L"CaptionForContact", {Variant(objOneContact.dispatch())}); });
+        ignoring_errors([&] { enabled = action.flag(L"IsEnabledForContact", {Variant(objOneContact.dispatch())}); });
+    } else {
+        ignoring_errors([&] { caption = action.text(L"Caption"); });
+        ignoring_errors([&] { enabled = action.flag(L"IsEnabledForCollection", {Variant(objCollContacts.dispatch())}); });
+    }
+    caption = replace_all(caption, L"%s", L"Outlook");
+    kit::com::ComPtr<IPictureDisp> picture;
+    ignoring_errors([&] {
+        if (task_pane_services().action_picture) picture = task_pane_services().action_picture(action.number(L"GraphicID"));
+    });
+    LateObject pane;
+    ignoring_errors([&] {
+        if (objParentToolbar) pane = objParentToolbar->pane();
+    });
+    ignoring_errors([&] {
+        objActionButton = pane.call_object(L"AddButton", {Variant(caption), Variant(static_cast<IDispatch*>(picture.get())),
+                                                          Variant(enabled)});
+    });
+    ignoring_errors([&] {
+        if (!objActionButton) return;
+        keep_pane_control(objActionButton.text(L"ControlName"));
+        std::weak_ptr<cTaskPaneButton> self = weak_from_this();
+        click_.advise(objActionButton.dispatch(), kActionButtonEvents, [self](DISPID id, DISPPARAMS*) {
+            if (id != kActionButtonClick) return;
+            if (auto entry = self.lock()) entry->objActionButton_Click();
+        });
+    });
+    long id = 0;
+    ignoring_errors([&] { id = action.number(L"ID"); });
+    if (id == Action_StartCall && objOneContact)
+        ignoring_errors([&] {
+            const long status = tec().number(L"TFindOnlineStatus", {Variant(objOneContact.text(L"TolvoName"))});
+            objActionButton.put_ref(L"Picture", pane.get(L"GetStatusIcon", {Variant(static_cast<short>(status))}));
+        });
+    if (id == Action_SendFile && !strCurrExtraData.empty())
+        ignoring_errors([&] { objActionButton.put(L"caption", Variant(modLangs::LNGSENDFILE() + L" " + strCurrExtraData)); });
+    strExtraData = strCurrExtraData;
+}
+
+void cTaskPaneButton::DisableButton() {
+    shared::guarded(L"cTaskPaneButton.DisableButton", [&] {
+        modErroHandling::subSetLastStep(L"Disabling an action button");
+        objOneContact.reset();
+        objCollContacts.reset();
+        objActionButton.put(L"enabled", Variant(false));
+    });
+}
+
+void cTaskPaneButton::Remove() {
+    click_.reset();
+    objOneContact.reset();
+    objCollContacts.reset();
+    objAction.reset();
+    objActionButton.reset();
+}
+
+void cTaskPaneButton::run_with(const LateObject& contact_or_collection) {
+    // The e-mail component takes the target as the input parameter and the entry's own
+    // value (a chat seed, "IN_CALL") as the extra data.
+    modMain::subExecuteAction(objAction, Variant(contact_or_collection.dispatch()), Variant(strExtraData));
+}
+
+void cTaskPaneButton::topic_rule() {
+    const LateObject options = tec().object(L"Options");
+    ignoring_errors([&] {
+        if (options.flag(L"EmailBodyToChat")) strExtraData = strTopic;
+    });
+    if (options.flag(L"SubjectToTopic")) strExtraData = strTopic;
+}
+
+void cTaskPaneButton::not_enough(long id) const {
+    const std::wstring text =
+        id == Action_SendMessage || id == Action_Multichat ? modLangs::LNGNOTENOUGHTOLVONAMES() : modLangs::LNGNOTENOUGHINFO();
+    modMain::fncMsgBox(text, 64);
+}
+
+void cTaskPaneButton::objActionButton_Click() {
+    auto keep = shared_from_this();
+    bool gathered = false;
+    const TaskPaneServices& services = task_pane_services();
+    ignoring_errors([&] {
+        modErroHandling::subSetLastStep(L"Reacting to button click");
+        if (!objActionButton) return modAPI::subTraceError(kClickPlace, L"objActionButton Is Nothing");
+        if (!objAction || !objActionButton.flag(L"enabled")) return;
+        const long type = objAction.number(L"ActionType");
+        const long id = objAction.number(L"ID");
+        const std::wstring heading = objAction.text(L"Tooltip");
+        if (!objOneContact && !objCollContacts &&
+            (type == T4EMultipleContact || id == Action_SendInvitation || id == Action_StartChat ||
+             id == Action_StartCall)) {
+            // Nothing bound: the contacts selected in the explorer.
+            gathered = true;
+            objCollContacts = services.find_selected_users ? services.find_selected_users(heading) : LateObject();
+            if (!objAction.flag(L"IsEnabledForCollection", {Variant(objCollContacts.dispatch())})) return not_enough(id);
+        } else if (type == T4EMultipleContact) {
+            // The sender and recipients of the open item, or the explorer's selection.
+            objCollContacts = services.find_inspector_users ? services.find_inspector_users(heading) : LateObject();
+            if (services.gathering_cancelled && services.gathering_cancelled()) {
+                objCollContacts = GlobalVariables::objABDummyContacts;
+                return;
+            }
+            if (!objAction.flag(L"IsEnabledForCollection", {Variant(objCollContacts.dispatch())})) return not_enough(id);
+        }
+        const long effective = strExtraData == L"IN_CALL" ? static_cast<long>(Action_Hangup) : id;
+        modErroHandling::subSetLastStep(L"About to execute the TEC Action " + objAction.text(L"Caption"));
+        if (!single_contact_type(type)) {
+            if (id == Action_Multichat) topic_rule();
+            if (objCollContacts) run_with(objCollContacts);
+            else if (objOneContact) run_with(objOneContact);
+            else modAPI::subTraceError(kClickPlace, L"objCollContacts and objOneContact ARE nothing!");
+            return;
+        }
+        switch (effective) {
+            case Action_FindTolvoUser:
+            case Action_EditTolvoUser:
+                run_with(objOneContact);
+                if (services.refresh_all_toolbars) services.refresh_all_toolbars();
+                break;
+            case Action_StartCall:
+                run_with(objCollContacts ? objCollContacts : objOneContact);
+                break;
+            case Action_StartChat:
+                topic_rule();
+                run_with(objCollContacts ? objCollContacts : objOneContact);
+                break;
+            case Action_SendFile:
+                // A task-pane entry is never given an attachment: it runs the action.
+                run_with(objOneContact);
+                break;
+            case Action_CreateNewContact:
+                GlobalVariables::blnRebuildButtons = true;
+                modTolvoCommands::subCreateContact(objOneContact, true);
+                if (services.refresh_all_toolbars) services.refresh_all_toolbars();
+                break;
+            case Action_AddEmailToContact:
+                GlobalVariables::blnRebuildButtons = true;
+                modOutlookTools::subAddEmailToContact(objOneContact);
+                if (services.refresh_all_toolbars) services.refresh_all_toolbars();
+                break;
+            case Action_OpenContact: {
+                const LateObject emails = objOneContact.object(L"Emails");
+                const std::wstring email = emails.number(L"Count") == 0 ? std::wstring()
+                                                                         : emails.text(L"Item", {Variant(1L)});
+                if (services.open_contact)
+                    services.open_contact(objOneContact.text(L"FullName"), email, objOneContact.text(L"ID"));
+                break;
+            }
+            default:
+                run_with(objOneContact);
+                break;
+        }
+    });
+    if (gathered) objCollContacts.reset();
+}
+
+}  // namespace addin::taskpane
