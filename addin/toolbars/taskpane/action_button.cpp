@@ -21,12 +21,6 @@ constexpr long kCaptionLeft = 32;
 constexpr long kCaptionRightGap = 20;
 constexpr long kHighlightHeight = 25;
 
-kit::win::UniqueFont caption_font() {
-    return kit::win::UniqueFont(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                            DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
-}
-
 }  // namespace
 
 CActionButton::CActionButton() { set_initial_size(258, 26); }
@@ -45,7 +39,7 @@ void CActionButton::draw(HDC dc, const RECT& bounds) {
     draw_picture(dc, picture_.get(), icon);
     RECT text{bounds.left + kCaptionLeft, bounds.top + 1, bounds.right - kCaptionRightGap, bounds.top + 24};
     if (text.right <= text.left) return;
-    kit::win::UniqueFont font = caption_font();
+    kit::win::UniqueFont font = tahoma(11);
     kit::win::SelectedObject selected(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, disabled_ ? GetSysColor(COLOR_GRAYTEXT) : RGB(0, 0, 0));
@@ -121,30 +115,9 @@ STDMETHODIMP CActionButton::get_ControlName(BSTR* value) {
     return kit::com::guarded([&] { return kit::com::copy_to(ambient_display_name(), value); });
 }
 
-STDMETHODIMP CActionButton::get_ButtonHeight(short* value) {
-    if (!value) return E_POINTER;
-    *value = to_short(static_cast<double>(bounds().bottom));
-    return S_OK;
-}
-
-STDMETHODIMP CActionButton::put_ButtonHeight(short value) {
-    return kit::com::guarded([&]() -> HRESULT {
-        resize_through_site(client_site(), position(), bounds().right, value);
-        return S_OK;
-    });
-}
-
-STDMETHODIMP CActionButton::get_ButtonWidth(short* value) {
-    if (!value) return E_POINTER;
-    *value = to_short(static_cast<double>(bounds().right));
-    return S_OK;
-}
-
-STDMETHODIMP CActionButton::put_ButtonWidth(short value) {
-    return kit::com::guarded([&]() -> HRESULT {
-        resize_through_site(client_site(), position(), value, bounds().bottom);
-        return S_OK;
-    });
-}
+STDMETHODIMP CActionButton::get_ButtonHeight(short* value) { return get_entry_height(bounds(), value); }
+STDMETHODIMP CActionButton::put_ButtonHeight(short value) { return put_entry_height(client_site(), position(), value); }
+STDMETHODIMP CActionButton::get_ButtonWidth(short* value) { return get_entry_width(bounds(), value); }
+STDMETHODIMP CActionButton::put_ButtonWidth(short value) { return put_entry_width(client_site(), position(), value); }
 
 }  // namespace addin::taskpane

@@ -27,9 +27,7 @@ constexpr long kMenuWidth = 57;
 constexpr long kMenuHeight = 17;
 
 void draw_label(HDC dc, const std::wstring& text, RECT rect, COLORREF colour, UINT align) {
-    kit::win::UniqueFont font(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                          DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+    kit::win::UniqueFont font = tahoma(11);
     kit::win::SelectedObject selected(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
@@ -144,30 +142,9 @@ STDMETHODIMP CActionsMenu::get_ControlName(BSTR* value) {
     return kit::com::guarded([&] { return kit::com::copy_to(ambient_display_name(), value); });
 }
 
-STDMETHODIMP CActionsMenu::get_ButtonHeight(short* value) {
-    if (!value) return E_POINTER;
-    *value = to_short(static_cast<double>(bounds().bottom));
-    return S_OK;
-}
-
-STDMETHODIMP CActionsMenu::put_ButtonHeight(short value) {
-    return kit::com::guarded([&]() -> HRESULT {
-        resize_through_site(client_site(), position(), bounds().right, value);
-        return S_OK;
-    });
-}
-
-STDMETHODIMP CActionsMenu::get_ButtonWidth(short* value) {
-    if (!value) return E_POINTER;
-    *value = to_short(static_cast<double>(bounds().right));
-    return S_OK;
-}
-
-STDMETHODIMP CActionsMenu::put_ButtonWidth(short value) {
-    return kit::com::guarded([&]() -> HRESULT {
-        resize_through_site(client_site(), position(), value, bounds().bottom);
-        return S_OK;
-    });
-}
+STDMETHODIMP CActionsMenu::get_ButtonHeight(short* value) { return get_entry_height(bounds(), value); }
+STDMETHODIMP CActionsMenu::put_ButtonHeight(short value) { return put_entry_height(client_site(), position(), value); }
+STDMETHODIMP CActionsMenu::get_ButtonWidth(short* value) { return get_entry_width(bounds(), value); }
+STDMETHODIMP CActionsMenu::put_ButtonWidth(short value) { return put_entry_width(client_site(), position(), value); }
 
 }  // namespace addin::taskpane

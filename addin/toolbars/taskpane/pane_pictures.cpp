@@ -19,9 +19,7 @@ void fill(HDC dc, const RECT& rect, COLORREF colour) {
 }
 
 void draw_text(HDC dc, const wchar_t* text, RECT rect, int height, int weight, COLORREF colour) {
-    kit::win::UniqueFont font(CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                          DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+    kit::win::UniqueFont font = tahoma(height, weight);
     SelectedObject selected(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
@@ -29,6 +27,12 @@ void draw_text(HDC dc, const wchar_t* text, RECT rect, int height, int weight, C
 }
 
 }  // namespace
+
+kit::win::UniqueFont tahoma(int pixel_height, int weight) {
+    return kit::win::UniqueFont(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                            DEFAULT_PITCH | FF_SWISS, L"Tahoma"));
+}
 
 COLORREF status_colour(int index) {
     switch (index) {

@@ -10,6 +10,7 @@
 #include <olectl.h>
 
 #include "kit/com/com_ptr.h"
+#include "kit/win/gdi.h"
 
 namespace addin::taskpane {
 
@@ -24,6 +25,10 @@ kit::com::ComPtr<IPictureDisp> status_icon(int index);
 // Draws a picture object (bitmap or icon) into the rectangle, scaled to it; nothing for
 // none.
 void draw_picture(HDC dc, IPictureDisp* picture, const RECT& rect);
+
+// The pane's font: Tahoma of a pixel height (11 is 8.25 points at 96 dpi), the Cyrillic
+// character set of its captions.
+kit::win::UniqueFont tahoma(int pixel_height, int weight = FW_NORMAL);
 
 void draw_banner(HDC dc, const RECT& rect);
 void draw_logo(HDC dc, const RECT& rect);
