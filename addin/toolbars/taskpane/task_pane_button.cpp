@@ -145,7 +145,7 @@ void cTaskPaneButton::add_popup_entry(const LateObject& action, const LateObject
                                              : action.text(L"Caption");
         entry->button.put(L"Caption", Variant(replace_all(caption, L"%s", L"Outlook")));
         entry->button.put(L"Style", Variant(3L));
-        entry->button.put(L"Tag", Variant(std::to_wstring(GlobalVariables::nButtonTagNumber++)));
+        entry->button.put(L"Tag", Variant(std::to_wstring(GlobalVariables::nControlCounter++)));
         if (contact) entry->button.put(L"Enabled", Variant(action.flag(L"IsEnabledForContact", {Variant(contact.dispatch())})));
     });
     PopupEntry* raw = entry.get();
