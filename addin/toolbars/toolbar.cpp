@@ -1,8 +1,10 @@
 #include "addin/toolbars/toolbar.h"
 
+#include "TolvoOLAddIn.h"
 #include "addin/core/error_handling.h"
 #include "addin/core/languages.h"
 #include "addin/core/timer_control.h"
+#include "addin/toolbars/taskpane/action_button.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "kit/com/bstr.h"
 #include "shared/runtime/guard.h"
@@ -102,8 +104,38 @@ void cToolbar::subStopTimers() {
     objCurrentItem.reset();
 }
 
+LateObject cToolbar::pane() const {
+    LateObject content;
+    shared::ignoring_errors([&] {
+        if (objTaskPane) content = objTaskPane.object(L"ContentControl");
+    });
+    return content;
+}
+
+void cToolbar::subSetDefaultAction(bool) {
+    shared::guarded(L"cToolbar.subSetDefaultAction", [&] {
+        modErroHandling::subSetLastStep(L"Setting the default actions for the selected object");
+        if (!IsTaskPane()) return;
+        objDefTaskPaneButton = pane().object(L"DefaultAction");
+        std::weak_ptr<cToolbar> self = weak_from_this();
+        default_pane_click_.advise(objDefTaskPaneButton.dispatch(), DIID___ActionButton, [self](DISPID id, DISPPARAMS*) {
+            if (auto toolbar = self.lock(); toolbar && id == addin::taskpane::kClickEvent)
+                toolbar->objDefTaskPaneButton_Click();
+        });
+    });
+}
+
+void cToolbar::objDefTaskPaneButton_Click() {
+    shared::ignoring_errors([&] {
+        if (!objTaskPaneButtons || objTaskPaneButtons->colButtons.empty()) return;
+        const auto first = objTaskPaneButtons->colButtons.front();
+        first->objActionButton_Click();
+    });
+}
+
 void cToolbar::subNewSelection() {
     if (error_mode()) return;
+    if (IsTaskPane() && objTaskPane && !objDefTaskPaneButton) subSetDefaultAction(true);
     if (timDoSelectionChange) timDoSelectionChange->set_Enabled(true);
     else modAPI::subTraceError(L"cToolbar::subNewSelection", L"timDoSelectionChange Is Nothing");
 }
@@ -164,6 +196,7 @@ void cToolbar::CleanReferences() {
     shared::guarded(L"cToolbar.CleanReferences", [&] {
         modErroHandling::subSetLastStep(L"Cleaning up references to the toolbar");
         RemoveTimers();
+        if (objTaskPaneButtons) objTaskPaneButtons->subCleanup();
         if (objItemAnalyzer) objItemAnalyzer->DetachToolbar();
     });
 }
@@ -183,6 +216,7 @@ void cToolbar::NothingValidSelected() {
         subStopTimers();
         objItemAnalyzer.reset();
         if (!IsTaskPane()) hide_default_action();
+        else if (objTaskPaneButtons) objTaskPaneButtons->HideAll();
     });
 }
 
@@ -199,7 +233,13 @@ void cToolbar::ReInitialize() {
     shared::guarded(L"cToolbar_ReInitialize", [&] {
         if (modErroHandling::fncIsErrorMode()) return;
         modAPI::subTrace(L"cToolbar::ReInitialize started");
-        if (!IsTaskPane()) objLeftDD = std::make_unique<cLeftDropDowns>();
+        if (!IsTaskPane()) {
+            objLeftDD = std::make_unique<cLeftDropDowns>();
+        } else {
+            // The entries of the family this one replaces leave the pane with it.
+            objTaskPaneButtons = std::make_unique<addin::taskpane::cTaskPaneButtons>();
+            objTaskPaneButtons->objParentToolbar = this;
+        }
         m_nLastItemSize = 0;
         modAPI::subTrace(L"cToolbar::ReInitialize finished");
     });
@@ -247,6 +287,7 @@ void cToolbar::subAddButtons(bool&) {
 
 void cToolbar::subRemoveButtons() {
     shared::ignoring_errors([&] {
+        if (IsTaskPane() && objTaskPaneButtons) objTaskPaneButtons->HideAll();
         if (IsTaskPane() || !ofbCommandBar) return;
         modErroHandling::subSetLastStep(L"Removing all buttons from toolbar");
         const bool visible = ofbCommandBar.flag(L"Visible");

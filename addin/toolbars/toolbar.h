@@ -15,6 +15,8 @@
 #include "addin/toolbars/button_click.h"
 #include "addin/toolbars/error_toolbar.h"
 #include "addin/toolbars/left_drop_downs.h"
+#include "addin/toolbars/taskpane/task_pane_buttons.h"
+#include "kit/com/event_sink.h"
 #include "shared/runtime/late_object.h"
 
 namespace addin {
@@ -34,7 +36,7 @@ public:
     virtual void DetachToolbar() = 0;
 };
 
-class cToolbar : public std::enable_shared_from_this<cToolbar> {
+class cToolbar : public std::enable_shared_from_this<cToolbar>, public addin::taskpane::TaskPaneToolbar {
 public:
     // A controller registered with the timer form, its language remembered.
     static std::shared_ptr<cToolbar> create();
@@ -57,6 +59,9 @@ public:
     TimerControl* timDoSelectionChange = nullptr;
     TimerControl* timDoNextStep = nullptr;
     shared::LateObject cmdDefaultAction;
+    // Task-pane mode: the pane's entries, and the pane's default button.
+    std::unique_ptr<addin::taskpane::cTaskPaneButtons> objTaskPaneButtons;
+    shared::LateObject objDefTaskPaneButton;
 
     void SetupTimers(short& n);
     void RemoveTimers();
@@ -71,9 +76,15 @@ public:
     void subRemoveButtons();
     void EnableMultiSelect();
 
+    void subSetDefaultAction(bool blnEnable);
+    void objDefTaskPaneButton_Click();
     void timDoNextStep_Timer();
     void timDoSelectionChange_Timer();
     void timLangChange_Timer();
+
+    // TaskPaneToolbar
+    shared::LateObject pane() const override;
+    shared::LateObject current_item() const override { return objCurrentItem; }
 
 private:
     cToolbar() = default;
@@ -83,6 +94,7 @@ private:
 
     std::wstring m_strLanguageCode;
     short m_nLanguageTicksToSkip = 2;
+    kit::com::AdvisedSink default_pane_click_;
 };
 
 // The timer names of a controller's running number, as the timer form makes them.

@@ -6,6 +6,10 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace addin_testing;
@@ -53,7 +57,23 @@ TEST_F(AddinHostTest, AReceivedMailGetsTheToolbarAndANewMailNone) {
     expect_no_error_box();
 }
 
+// The windows of a pane control's entries, by their top in the control.
+std::vector<std::pair<long, HWND>> entry_windows(HWND control) {
+    std::vector<std::pair<long, HWND>> entries;
+    RECT origin{};
+    GetWindowRect(control, &origin);
+    for (HWND child = GetWindow(control, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        entries.emplace_back(rect.top - origin.top, child);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt) {
+    // The drop-down list of a contact starts with the call and the chat.
+    set_outlook_option(L"ButtonsDropDown", L"3_4_1_2_");
     start({L"--version=12"});
     // Explorers keep their command bar.
     ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
@@ -82,12 +102,24 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     ASSERT_FALSE(opened.rows.empty());
     EXPECT_EQ(property(L"ActiveInspector.Caption"), opened.rows[0][0]);
 
+    // The sender's drop-down and actions stack below the default button: the separator,
+    // the drop-down at 26.8 + 77 + 30, the call at 26.8 x 2 + 77 + 30.
+    const HWND control = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[10])));
+    std::vector<std::pair<long, HWND>> entries;
+    wait_for_reply({L"ping"}, [&](const Reply&) {
+        entries = entry_windows(control);
+        return entries.size() >= 4;
+    });
+    ASSERT_GE(entries.size(), 4u) << journal_text();
+    EXPECT_EQ(entries[0].first, 88);
+    EXPECT_EQ(entries[1].first, 134);
+    EXPECT_EQ(entries[2].first, 161);
+
     // Its picture: the banner, the default button with the product's title, the line under it.
     const std::wstring image = L"" TOLVO_BINARY_DIR "/screenshots/task-pane.png";
     CreateDirectoryW(L"" TOLVO_BINARY_DIR "/screenshots", nullptr);
     ASSERT_TRUE(host->request({L"capture", opened.message, image}).ok);
     const HWND pane_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[5])));
-    const HWND control = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[10])));
     RECT pane_rect{}, control_rect{};
     GetWindowRect(pane_window, &pane_rect);
     GetWindowRect(control, &control_rect);
@@ -114,8 +146,26 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
                 if (GetRValue(colour(x, y)) < 128) ++text;
         EXPECT_GT(text, 20) << "the default button shows no caption";
         EXPECT_EQ(colour(10, 114), RGB(0, 0, 0)) << "no line under the default button";
+        // The call entry shows the sender's status icon (a round, coloured face) at its left.
+        const COLORREF icon = colour(15, 161 + 12);
+        EXPECT_NE(icon, RGB(255, 255, 255)) << "the call entry has no icon";
+        EXPECT_NE(icon, RGB(0, 0, 0));
     }
     Gdiplus::GdiplusShutdown(token);
+
+    // A click on the call entry calls the sender through the client's command line.
+    const size_t before = client->ReadRecords(L"starts.log").size();
+    const HWND call = entries[2].second;
+    SendMessageW(call, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 12));
+    SendMessageW(call, WM_LBUTTONUP, 0, MAKELPARAM(60, 12));
+    std::vector<std::wstring> started;
+    wait_for_reply({L"ping"}, [&](const Reply&) {
+        started = client->ReadRecords(L"starts.log");
+        return started.size() > before;
+    });
+    ASSERT_GT(started.size(), before) << journal_text();
+    EXPECT_NE(started[before].find(L"\"/uri:tolvo:anna.berg?call&origin=OLTB\""), std::wstring::npos)
+        << ::testing::PrintToString(started[before]);
 
     // A mail being written gets neither a pane nor a bar.
     const Reply writing = host->request({L"new-mail"});

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TolvoEmailComponent.h"
+#include "TolvoOLAddIn.h"
 #include "addin/core/call_journal.h"
 #include "addin/core/contacts_services.h"
 #include "addin/core/globals.h"
@@ -11,6 +12,7 @@
 #include "addin/core/message_box.h"
 #include "addin/core/outlook_helpers.h"
 #include "addin/core/product.h"
+#include "addin/toolbars/taskpane/action_button.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
 #include "idl/outlook_events.h"
 #include "shared/runtime/guard.h"
@@ -25,9 +27,6 @@ using shared::ignoring_errors;
 using shared::LateObject;
 
 constexpr wchar_t kClickPlace[] = L"cTaskPaneButton::objActionButton_Click";
-constexpr DISPID kActionButtonClick = 1;
-// __ActionButton, the action button's events.
-constexpr IID kActionButtonEvents = {0x8e3a2c71, 0x0f5d, 0x4b96, {0xa4, 0xe8, 0x6c, 0x19, 0xd7, 0xb2, 0x30, 0x5f}};
 
 // Action IDs and types of the e-mail component.
 enum ActionId : long {
@@ -213,9 +212,7 @@ void cTaskPaneButton::subLoadFromAction(const LateObject& action, const std::wst
     }
     caption = replace_all(caption, L"%s", L"Outlook");
     kit::com::ComPtr<IPictureDisp> picture;
-    ignoring_errors([&] {
-        if (task_pane_services().action_picture) picture = task_pane_services().action_picture(action.number(L"GraphicID"));
-    });
+    ignoring_errors([&] { picture = action_picture(action.number(L"GraphicID")); });
     LateObject pane;
     ignoring_errors([&] {
         if (objParentToolbar) pane = objParentToolbar->pane();
@@ -228,8 +225,8 @@ void cTaskPaneButton::subLoadFromAction(const LateObject& action, const std::wst
         if (!objActionButton) return;
         keep_pane_control(objActionButton.text(L"ControlName"));
         std::weak_ptr<cTaskPaneButton> self = weak_from_this();
-        click_.advise(objActionButton.dispatch(), kActionButtonEvents, [self](DISPID id, DISPPARAMS*) {
-            if (id != kActionButtonClick) return;
+        click_.advise(objActionButton.dispatch(), DIID___ActionButton, [self](DISPID id, DISPPARAMS*) {
+            if (id != kClickEvent) return;
             if (auto entry = self.lock()) entry->objActionButton_Click();
         });
     });
@@ -322,7 +319,7 @@ void cTaskPaneButton::objActionButton_Click() {
             case Action_FindTolvoUser:
             case Action_EditTolvoUser:
                 run_with(objOneContact);
-                if (services.refresh_all_toolbars) services.refresh_all_toolbars();
+                refresh_all_toolbars();
                 break;
             case Action_StartCall:
                 run_with(objCollContacts ? objCollContacts : objOneContact);
@@ -338,12 +335,12 @@ void cTaskPaneButton::objActionButton_Click() {
             case Action_CreateNewContact:
                 GlobalVariables::blnRebuildButtons = true;
                 modTolvoCommands::subCreateContact(objOneContact, true);
-                if (services.refresh_all_toolbars) services.refresh_all_toolbars();
+                refresh_all_toolbars();
                 break;
             case Action_AddEmailToContact:
                 GlobalVariables::blnRebuildButtons = true;
                 modOutlookTools::subAddEmailToContact(objOneContact);
-                if (services.refresh_all_toolbars) services.refresh_all_toolbars();
+                refresh_all_toolbars();
                 break;
             case Action_OpenContact: {
                 const LateObject emails = objOneContact.object(L"Emails");

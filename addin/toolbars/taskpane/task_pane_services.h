@@ -1,8 +1,8 @@
 // What the task-pane buttons need of the rest of the add-in beyond its core: the
 // gathering of the selected contacts and of the open item's contacts (with the progress
 // dialog's cancel flag), the action pictures, the opening of an Outlook contact and the
-// refresh of every toolbar. The add-in sets them when it starts; an unset service
-// answers "nothing there" (no collection gathered, no picture, nothing opened).
+// refresh of every toolbar. An unset gathering or opening answers "nothing there" (no
+// collection gathered, nothing opened); the others fall back on the add-in's own.
 //
 // Outlook's user-interface thread only.
 #pragma once
@@ -28,11 +28,12 @@ struct TaskPaneServices {
     std::function<shared::LateObject(const std::wstring& heading)> find_inspector_users;
     // Whether the user cancelled the last gathering (blnCancelGathering).
     std::function<bool()> gathering_cancelled;
-    // The face of an action's picture ID as a picture object (fncGetGraphicPicture).
+    // The face of an action's picture ID as a picture object (fncGetGraphicPicture); unset:
+    // the face loaded with the button pictures at start-up.
     std::function<kit::com::ComPtr<IPictureDisp>(long graphic_id)> action_picture;
     // subOpenContact: the Outlook contact of a name, an e-mail address and an ID.
     std::function<void(const std::wstring& name, const std::wstring& email, const std::wstring& id)> open_contact;
-    // frmDummy::RefreshAllToolbars.
+    // frmDummy::RefreshAllToolbars; unset: the timer form's, when it exists.
     std::function<void()> refresh_all_toolbars;
 };
 
@@ -40,5 +41,8 @@ void set_task_pane_services(TaskPaneServices services);
 const TaskPaneServices& task_pane_services();
 // The e-mail component's main object, or none.
 shared::LateObject tec();
+// The face of a picture ID, or none.
+kit::com::ComPtr<IPictureDisp> action_picture(long graphic_id);
+void refresh_all_toolbars();
 
 }  // namespace addin::taskpane

@@ -1,6 +1,10 @@
 // A stand-in for the item analysis until it is built: its one step names the item it was
 // handed on the window's default-action button, as "selected: " and the contact's full
-// name or the item's subject, so the window sinks can be followed from outside.
+// name or the item's subject, so the window sinks can be followed from outside; in a task
+// pane it offers the sender of a mail (found in the address book by address) with a
+// drop-down and the sender's actions.
+#include "addin/core/globals.h"
+#include "addin/core/settings_owner.h"
 #include "addin/core/toolbar_services.h"
 #include "shared/runtime/guard.h"
 
@@ -20,10 +24,22 @@ public:
             if (toolbar_->cmdDefaultAction)
                 toolbar_->cmdDefaultAction.put(L"TooltipText", kit::com::Variant(L"selected: " + what));
         });
+        shared::ignoring_errors([&] { offer_sender(); });
     }
     void DetachToolbar() override { toolbar_ = nullptr; }
 
 private:
+    void offer_sender() {
+        auto& family = toolbar_->objTaskPaneButtons;
+        const auto settings = GlobalVariables::objCommonSettings;
+        if (!toolbar_->IsTaskPane() || !family || !family->colButtons.empty() || !settings) return;
+        const shared::LateObject sender = settings->objTEC.object(L"ABContacts").call_object(
+            L"FindByEmail", {kit::com::Variant(toolbar_->objCurrentItem.text(L"SenderEmailAddress"))});
+        if (!sender) return;
+        family->AddContactSubmenu(toolbar_->pane().object(L"ActiveInspector"), sender);
+        family->AddContactButtons(sender, false);
+    }
+
     cToolbar* toolbar_;
 };
 
