@@ -1,19 +1,14 @@
-// What the add-in core uses of the Outlook-contacts code beyond addin/contacts (the
-// session, the fill, the contact look-up): creating Outlook contacts, the call buttons,
-// the calendar watcher and the status signature, whose code is built with the toolbars
-// and the item analysis. And the core's side of the contacts code's hooks.
+// What the add-in core uses of the Outlook-contacts code beyond the session, the fill and
+// the contact look-up: the calendar watcher and the status signature (addin/contacts),
+// creating Outlook contacts and the call buttons. And the core's side of the contacts
+// code's hooks.
 //
 // Outlook's user-interface thread only.
 #pragma once
 
+#include "addin/contacts/free_busy.h"
+#include "addin/contacts/signature.h"
 #include "shared/runtime/late_object.h"
-
-namespace modRedemption {
-
-// Adds the status signature to a new mail window that gets no toolbar.
-void subAddSignature(const shared::LateObject& inspector);
-
-}  // namespace modRedemption
 
 namespace modTolvoCommands {
 
@@ -24,17 +19,6 @@ shared::LateObject subCreateContact(const shared::LateObject& contact, bool show
 void subCheckHangUp(bool in_call);
 
 }  // namespace modTolvoCommands
-
-// The calendar watcher of the current day.
-class cOutlookFreeBusy {
-public:
-    cOutlookFreeBusy();
-    ~cOutlookFreeBusy();
-    // Set by the calendar's item events, cleared when the watcher rebuilds its data.
-    bool blnTimeToUpdate = false;
-    // 2 when a meeting shown as busy covers the current minute, else 0.
-    long CurrentStatus();
-};
 
 namespace addin {
 

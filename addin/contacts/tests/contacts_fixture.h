@@ -99,6 +99,7 @@ protected:
         settings.version = version;
         settings.has_assistant = version.rfind(L"12.", 0) != 0;
         settings.profile_name = L"Profile_" + test_name();
+        if (adjust_settings) adjust_settings(settings);
         app = sim::outlook::CApplication::create(settings);
         ASSERT_TRUE(app);
         ASSERT_TRUE(sim::outlook::load_default_fixture(app->store()));
@@ -222,6 +223,8 @@ protected:
     std::unique_ptr<sim::outlook::Driver> driver;
     ComPtr<ITEC> tec;
     std::wstring host;
+    // Changes to the simulated Outlook's settings before it is made (editor, locale...).
+    std::function<void(sim::outlook::HostSettings&)> adjust_settings;
     // Whether the fixture takes the session lock the add-in holds from start-up to close-down.
     bool startup_lock = true;
     bool has_settings = true;

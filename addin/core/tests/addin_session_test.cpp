@@ -22,7 +22,9 @@
 #include "addin/core/tests/options_key.h"
 #include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/recorded_calls.h"
+#include "addin/contacts/free_busy.h"
 #include "kit/com/event_sink.h"
+#include "kit/time/ole_date.h"
 #include "kit/win/registry.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/runtime/guard.h"
@@ -258,6 +260,29 @@ TEST_F(AddinSessionTest, AnIncomingCallBecomesAJournalEntryLinkedToTheCallerOnce
     settings->objTEC_IncomingCall(LateObject());
     EXPECT_EQ(before + 2, inspector_count());
     EXPECT_FALSE(settings->blnErrorMode);
+    stop();
+}
+
+TEST_F(AddinSessionTest, ABusyMeetingInTheCalendarSetsTheClientsStatusOnce) {
+    addin_testing::set_outlook_option(L"SetTolvoStatus", 1);
+    addin_testing::set_outlook_option(L"intMeetingTolvoStatus", 1);
+    // The default calendar's conference runs from 20 to 22 December 2009, busy.
+    double now = kit::time::ole_date({2009, 12, 21, 10, 0, 0});
+    cOutlookFreeBusy::set_clock([&] { return now; });
+    ASSERT_EQ(client->Sim(L"USERSTATUS ONLINE"), L"SIM OK");
+    start();
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(pump_until([&] { return client->Sim(L"GET STATE USERSTATUS") == L"SIM OK AWAY"; }))
+        << "the status timer set the meeting's status";
+    // After the meeting the table is free again; the status is the user's from then on.
+    now = kit::time::ole_date({2009, 12, 22, 18, 0, 0});
+    ASSERT_TRUE(pump_until([&] { return GlobalVariables::objCommonSettings->FreeBusyStatus->CurrentStatus() == 0; }));
+    ASSERT_EQ(client->Sim(L"USERSTATUS ONLINE"), L"SIM OK");
+    now = kit::time::ole_date({2009, 12, 23, 10, 0, 0});
+    GlobalVariables::timer_form().subSetCurrentOnlineStatus();
+    GlobalVariables::timer_form().subSetCurrentOnlineStatus();
+    EXPECT_EQ(client->Sim(L"GET STATE USERSTATUS"), L"SIM OK ONLINE") << "a free day sets nothing";
+    cOutlookFreeBusy::set_clock({});
     stop();
 }
 
