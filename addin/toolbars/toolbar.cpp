@@ -135,7 +135,6 @@ void cToolbar::objDefTaskPaneButton_Click() {
 
 void cToolbar::subNewSelection() {
     if (error_mode()) return;
-    if (IsTaskPane() && objTaskPane && !objDefTaskPaneButton) subSetDefaultAction(true);
     if (timDoSelectionChange) timDoSelectionChange->set_Enabled(true);
     else modAPI::subTraceError(L"cToolbar::subNewSelection", L"timDoSelectionChange Is Nothing");
 }

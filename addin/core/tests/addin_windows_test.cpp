@@ -89,7 +89,20 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     EXPECT_EQ((*pane)[1], L"true") << "the pane was not shown";
     EXPECT_FALSE(has_bar(opened.message)) << "the inspector got a command bar beside its pane";
 
-    // The pane was handed its inspector, and its default button the product's title, enabled.
+    // The default button names the sender; the sender's actions stack below it, the call
+    // first at 26.8 + 77 + 15.
+    const HWND control = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[10])));
+    std::vector<std::pair<long, HWND>> entries;
+    wait_for_reply({L"ping"}, [&](const Reply&) {
+        entries = entry_windows(control);
+        return entries.size() >= 3;
+    });
+    ASSERT_GE(entries.size(), 3u) << journal_text();
+    EXPECT_EQ(entries[0].first, 88);
+    EXPECT_EQ(entries[1].first, 119);
+    EXPECT_EQ(entries[2].first, 146);
+
+    // The pane was handed its inspector; its default button is enabled.
     const Reply controls = host->request({L"pane-controls", opened.message, L"1"});
     ASSERT_TRUE(controls.ok) << ::testing::PrintToString(controls.message);
     auto property = [&](const std::wstring& name) {
@@ -97,25 +110,12 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
         return row ? (*row)[2] : L"<none>";
     };
     EXPECT_EQ(controls.rows[0][1], L"_Pane");
-    EXPECT_EQ(property(L"DefaultAction.caption"), kBar);
+    EXPECT_EQ(property(L"DefaultAction.caption"), L"Anna Berg");
     EXPECT_EQ(property(L"DefaultAction.enabled"), L"True");
     ASSERT_FALSE(opened.rows.empty());
     EXPECT_EQ(property(L"ActiveInspector.Caption"), opened.rows[0][0]);
 
-    // The sender's drop-down and actions stack below the default button: the separator,
-    // the drop-down at 26.8 + 77 + 30, the call at 26.8 x 2 + 77 + 30.
-    const HWND control = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*pane)[10])));
-    std::vector<std::pair<long, HWND>> entries;
-    wait_for_reply({L"ping"}, [&](const Reply&) {
-        entries = entry_windows(control);
-        return entries.size() >= 4;
-    });
-    ASSERT_GE(entries.size(), 4u) << journal_text();
-    EXPECT_EQ(entries[0].first, 88);
-    EXPECT_EQ(entries[1].first, 134);
-    EXPECT_EQ(entries[2].first, 161);
-
-    // Its picture: the banner, the default button with the product's title, the line under it.
+    // Its picture: the banner, the default button with its caption, the line under it.
     const std::wstring image = L"" TOLVO_BINARY_DIR "/screenshots/task-pane.png";
     CreateDirectoryW(L"" TOLVO_BINARY_DIR "/screenshots", nullptr);
     ASSERT_TRUE(host->request({L"capture", opened.message, image}).ok);
@@ -147,25 +147,27 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
         EXPECT_GT(text, 20) << "the default button shows no caption";
         EXPECT_EQ(colour(10, 114), RGB(0, 0, 0)) << "no line under the default button";
         // The call entry shows the sender's status icon (a round, coloured face) at its left.
-        const COLORREF icon = colour(15, 161 + 12);
+        const COLORREF icon = colour(15, 119 + 12);
         EXPECT_NE(icon, RGB(255, 255, 255)) << "the call entry has no icon";
         EXPECT_NE(icon, RGB(0, 0, 0));
     }
     Gdiplus::GdiplusShutdown(token);
 
-    // A click on the call entry calls the sender through the client's command line.
-    const size_t before = client->ReadRecords(L"starts.log").size();
-    const HWND call = entries[2].second;
-    SendMessageW(call, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 12));
-    SendMessageW(call, WM_LBUTTONUP, 0, MAKELPARAM(60, 12));
-    std::vector<std::wstring> started;
-    wait_for_reply({L"ping"}, [&](const Reply&) {
-        started = client->ReadRecords(L"starts.log");
-        return started.size() > before;
-    });
-    ASSERT_GT(started.size(), before) << journal_text();
-    EXPECT_NE(started[before].find(L"\"/uri:tolvo:anna.berg?call&origin=OLTB\""), std::wstring::npos)
-        << ::testing::PrintToString(started[before]);
+    // A click on the call entry calls the sender through the client's command line; so does
+    // one on the default button, which runs the first entry.
+    for (const HWND pressed : {entries[1].second, entries[0].second}) {
+        const size_t before = client->ReadRecords(L"starts.log").size();
+        SendMessageW(pressed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 12));
+        SendMessageW(pressed, WM_LBUTTONUP, 0, MAKELPARAM(60, 12));
+        std::vector<std::wstring> started;
+        wait_for_reply({L"ping"}, [&](const Reply&) {
+            started = client->ReadRecords(L"starts.log");
+            return started.size() > before;
+        });
+        ASSERT_GT(started.size(), before) << journal_text();
+        EXPECT_NE(started[before].find(L"\"/uri:tolvo:anna.berg?call&origin=OLTB\""), std::wstring::npos)
+            << ::testing::PrintToString(started[before]);
+    }
 
     // A mail being written gets neither a pane nor a bar.
     const Reply writing = host->request({L"new-mail"});

@@ -1,8 +1,8 @@
 // A stand-in for the item analysis until it is built: its one step names the item it was
 // handed on the window's default-action button, as "selected: " and the contact's full
 // name or the item's subject, so the window sinks can be followed from outside; in a task
-// pane it offers the sender of a mail (found in the address book by address) with a
-// drop-down and the sender's actions.
+// pane it offers the sender of a mail (found in the address book by address) on the
+// default button and with the sender's actions.
 #include "addin/core/globals.h"
 #include "addin/core/settings_owner.h"
 #include "addin/core/toolbar_services.h"
@@ -29,6 +29,9 @@ public:
     void DetachToolbar() override { toolbar_ = nullptr; }
 
 private:
+    // As the analysis updates the sender in a task pane: the default button names the
+    // sender with its status icon, the sender's actions follow, the default button runs
+    // the first of them.
     void offer_sender() {
         auto& family = toolbar_->objTaskPaneButtons;
         const auto settings = GlobalVariables::objCommonSettings;
@@ -36,8 +39,13 @@ private:
         const shared::LateObject sender = settings->objTEC.object(L"ABContacts").call_object(
             L"FindByEmail", {kit::com::Variant(toolbar_->objCurrentItem.text(L"SenderEmailAddress"))});
         if (!sender) return;
-        family->AddContactSubmenu(toolbar_->pane().object(L"ActiveInspector"), sender);
+        const shared::LateObject pane = toolbar_->pane();
+        const shared::LateObject action = pane.object(L"DefaultAction");
+        action.put(L"caption", kit::com::Variant(sender.text(L"FullName")));
+        action.put_ref(L"Picture", pane.get(L"GetStatusIcon", {kit::com::Variant(static_cast<short>(
+                                                                   sender.number(L"OnlineStatus")))}));
         family->AddContactButtons(sender, false);
+        toolbar_->subSetDefaultAction(false);
     }
 
     cToolbar* toolbar_;
