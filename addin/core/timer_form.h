@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "addin/core/image_list.h"
 #include "addin/core/timer_control.h"
 #include "addin/core/toolbar_forward.h"
 #include "shared/runtime/keyed_collection.h"
@@ -35,6 +36,7 @@ public:
     // The controls placed on the form.
     addin::TimerControl& timNewExplorer() { return *new_explorer_; }
     addin::TimerControl& timCheckToolbarMoved() { return *check_; }
+    addin::ImageListControl& ImageCleaner() { return image_cleaner_; }
     // A timer control created at run time, by name; null when there is none.
     std::shared_ptr<addin::TimerControl> Controls(const std::wstring& name);
 
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<addin::TimerControl> new_explorer_;
     std::unique_ptr<addin::TimerControl> check_;
     std::map<std::wstring, std::shared_ptr<addin::TimerControl>> controls_;
+    addin::ImageListControl image_cleaner_;
     bool loaded_ = false;
     short nNextToolbarID = 0;
     int nNextInspectorID = 0;

@@ -33,6 +33,9 @@ void install_toolbar_hooks() {
     hooks.timer_control = [](const std::wstring& name) -> TimerControl* {
         return GlobalVariables::has_timer_form() ? GlobalVariables::timer_form().Controls(name).get() : nullptr;
     };
+    hooks.image_cleaner = []() -> ImageListControl* {
+        return GlobalVariables::has_timer_form() ? &GlobalVariables::timer_form().ImageCleaner() : nullptr;
+    };
     hooks.all_toolbars = [] {
         std::vector<std::shared_ptr<cToolbar>> all;
         if (GlobalVariables::has_timer_form())

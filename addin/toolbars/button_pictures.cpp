@@ -4,6 +4,7 @@
 
 #include <cwctype>
 
+#include "addin/core/image_list.h"
 #include "addin/core/outlook_helpers.h"
 #include "addin/core/runtime_hooks.h"
 #include "addin/core/windows_helpers.h"
@@ -25,6 +26,8 @@ constexpr long kActionSendFile = 11;
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 const HRESULT kFileNotFound = static_cast<HRESULT>(0x800A0035L);  // 53
 const HRESULT kInvalidPicture = static_cast<HRESULT>(0x800A01E1L);  // 481
+const HRESULT kResourceNotFound = static_cast<HRESULT>(0x800A0146L);  // 326
+const HRESULT kInvalidCall = static_cast<HRESULT>(0x800A0005L);  // 5
 
 ComPtr<IDispatch> picture_of(HBITMAP bitmap) {
     ComPtr<IDispatch> picture;
@@ -65,6 +68,13 @@ IDispatch* find(const PictureCollection& pictures, const std::wstring& key) {
     return it->second.get();
 }
 
+addin::ImageListControl& image_cleaner() {
+    addin::ImageListControl* list =
+        addin::toolbars::toolbar_hooks().image_cleaner ? addin::toolbars::toolbar_hooks().image_cleaner() : nullptr;
+    if (!list) throw shared::Fault(shared::vb_error::ObjectNotSet, L"Object variable or With block variable not set");
+    return *list;
+}
+
 }  // namespace
 
 PictureCollection& colGraphicFaces() {
@@ -90,6 +100,29 @@ ComPtr<IDispatch> fncLoadPictureFile(const std::wstring& path) {
         LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!picture) throw shared::Fault(kFileNotFound, L"File not found: " + path);
     return picture;
+}
+
+ComPtr<IDispatch> fncGetGraphicPicture(const LateObject& action) {
+    const std::wstring key = L"Graphic" + std::to_wstring(action.number(L"GraphicID"));
+    const auto face = colGraphicFaces().find(key);
+    if (face == colGraphicFaces().end()) throw shared::Fault(kInvalidCall, L"Invalid procedure call or argument");
+    addin::ImageListControl& list = image_cleaner();
+    const long index = list.Add(face->second.get());
+    ComPtr<IDispatch> icon = list.ExtractIcon(index);
+    list.Remove(list.Count());
+    return icon;
+}
+
+ComPtr<IDispatch> fncGetImageListPicture(const std::wstring& name) {
+    addin::ImageListControl& list = image_cleaner();
+    const std::wstring key = upper(name);
+    long index = list.Find(key);
+    if (index == 0) {
+        const ComPtr<IDispatch> face = fncResourcePicture(key);
+        if (!face) throw shared::Fault(kResourceNotFound, L"Resource with identifier '" + key + L"' not found");
+        index = list.Add(face.get(), key);
+    }
+    return list.ExtractIcon(index);
 }
 
 void subLoadButtons() {

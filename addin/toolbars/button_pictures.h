@@ -30,6 +30,15 @@ void subClearButtonImages();
 void subLoadButtonImage(const shared::LateObject& button, const std::wstring& name, bool quiet);
 void subAddActionPicture(const shared::LateObject& action, const shared::LateObject& button, bool active);
 
+// The action's face as an icon picture for the task pane, made through the timer form's
+// image list (which keeps no image of it); raises a Fault when the action's picture ID has
+// no face.
+kit::com::ComPtr<IDispatch> fncGetGraphicPicture(const shared::LateObject& action);
+// A bitmap of the add-in's resources (upper-case name) as an icon picture for the task
+// pane; the form's image list keeps it under its name from its first use on. Raises a
+// Fault when there is no such resource.
+kit::com::ComPtr<IDispatch> fncGetImageListPicture(const std::wstring& name);
+
 // A bitmap of the add-in's resources (upper-case name) as a picture object; none when it
 // has no such resource.
 kit::com::ComPtr<IDispatch> fncResourcePicture(const std::wstring& name);

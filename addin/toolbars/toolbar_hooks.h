@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace addin {
+class ImageListControl;
 class TimerControl;
 }
 
@@ -47,6 +48,8 @@ struct ToolbarHooks {
     std::function<void(const std::shared_ptr<cToolbar>&)> register_toolbar_timer;
     std::function<void(short)> unregister_toolbar_timer;
     std::function<TimerControl*(const std::wstring& name)> timer_control;
+    // frmDummy::ImageCleaner, the form's image list (null without a form).
+    std::function<ImageListControl*()> image_cleaner;
     // frmDummy::colAllToolbars, in registration order.
     std::function<std::vector<std::shared_ptr<cToolbar>>()> all_toolbars;
     // cSettings::UpdateOLSettings.

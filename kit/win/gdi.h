@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "kit/win/handle.h"
 
 namespace kit::win {
@@ -23,6 +25,12 @@ struct MemoryDcTraits {
     static void close(HDC h) noexcept { DeleteDC(h); }
 };
 using UniqueDc = UniqueHandle<HDC, MemoryDcTraits>;
+
+struct ImageListTraits {
+    static HIMAGELIST invalid() noexcept { return nullptr; }
+    static void close(HIMAGELIST h) noexcept { ImageList_Destroy(h); }
+};
+using UniqueImageList = UniqueHandle<HIMAGELIST, ImageListTraits>;
 
 // An object selected into a device context for the life of the holder.
 class SelectedObject {

@@ -37,6 +37,29 @@ using shared::LateObject;
 
 inline const wchar_t* const kOutlookVersions[] = {L"9.0.0.2711", L"10.0.0.4024", L"11.0.0.8312", L"12.0.0.6423"};
 
+inline const std::wstring kGraphicsSource = L"" TOLVO_SOURCE_DIR "/emailcomponent/graphics/";
+
+inline void put_text_on_clipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+}
+
+inline std::wstring clipboard_text() {
+    if (!OpenClipboard(nullptr)) return L"(not open)";
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 inline std::string version_name(const ::testing::TestParamInfo<const wchar_t*>& info) {
     return "Outlook" + std::to_string(_wtoi(info.param));
 }
@@ -109,6 +132,7 @@ protected:
         toolbar.timer_control = [this](const std::wstring& name) {
             return form ? form->Controls(name).get() : nullptr;
         };
+        toolbar.image_cleaner = [this] { return form ? &form->ImageCleaner() : nullptr; };
         toolbar.all_toolbars = [this] {
             std::vector<std::shared_ptr<addin::toolbars::cToolbar>> all;
             for (const auto& entry : form->colAllToolbars) all.push_back(entry.item);
@@ -141,6 +165,7 @@ protected:
         if (app) app->shutdown();
         app = nullptr;
         RegDeleteTreeW(HKEY_CURRENT_USER, shared_testing::test_registry_key().c_str());
+        remove_graphics();
     }
 
     ComPtr<IDispatch> make_tec() {
@@ -172,12 +197,72 @@ protected:
                  result = Variant(NamedObject::make({{L"RemoveAll", record(L"RemoveAll")}}).get());
                  return S_OK;
              }},
+            {L"AllTolvoActions",
+             [this](const std::vector<Variant>&, Variant& result) {
+                 result = Variant(make_actions().get());
+                 return S_OK;
+             }},
             {L"GraphicPath",
              [this](const std::vector<Variant>&, Variant& result) {
                  result = Variant(graphic_path);
                  return S_OK;
              }},
         });
+    }
+
+    // The component's actions, as (ID, GraphicID).
+    std::vector<std::pair<long, long>> actions;
+
+    static ComPtr<IDispatch> make_action(long id, long graphic) {
+        using addin_testing::NamedObject;
+        auto number = [](long value) {
+            return [value](const std::vector<Variant>&, Variant& result) {
+                result = Variant(value);
+                return S_OK;
+            };
+        };
+        return NamedObject::make({{L"ID", number(id)}, {L"GraphicID", number(graphic)}});
+    }
+    ComPtr<IDispatch> make_actions() {
+        using addin_testing::NamedObject;
+        return NamedObject::make({
+            {L"Count",
+             [this](const std::vector<Variant>&, Variant& result) {
+                 result = Variant(static_cast<long>(actions.size()));
+                 return S_OK;
+             }},
+            {L"Item",
+             [this](const std::vector<Variant>& args, Variant& result) {
+                 const long i = args.empty() ? 0 : _wtol(shared::text_of(args[0]).c_str());
+                 if (i < 1 || i > static_cast<long>(actions.size())) return DISP_E_BADINDEX;
+                 result = Variant(make_action(actions[i - 1].first, actions[i - 1].second).get());
+                 return S_OK;
+             }},
+        });
+    }
+
+    // A graphics folder of this test's own with these files of the component's pictures.
+    void use_graphics(const std::vector<std::wstring>& files) {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        std::wstring name = shared_testing::test_registry_key();
+        name = name.substr(name.rfind(L'\\') + 1);
+        graphic_path = std::wstring(temp) + name + L"." + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(graphic_path.c_str(), nullptr);
+        for (const std::wstring& file : files)
+            ASSERT_TRUE(CopyFileW((kGraphicsSource + file).c_str(), (graphic_path + L"\\" + file).c_str(), FALSE))
+                << ::testing::PrintToString(file);
+    }
+    void remove_graphics() {
+        if (graphic_path.empty()) return;
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW((graphic_path + L"\\*.bmp").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do DeleteFileW((graphic_path + L"\\" + found.cFileName).c_str());
+            while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(graphic_path.c_str());
     }
 
     // The settings: what the dialog shows, and what the user does in it.

@@ -15,15 +15,6 @@ using namespace sim::outlook::host;
 
 namespace {
 
-struct DcTraits {
-    static HDC invalid() noexcept { return nullptr; }
-    static void close(HDC dc) noexcept { DeleteDC(dc); }
-};
-struct ImageListTraits {
-    static HIMAGELIST invalid() noexcept { return nullptr; }
-    static void close(HIMAGELIST images) noexcept { ImageList_Destroy(images); }
-};
-
 // The image drawn over a background colour, 0x00RRGGBB pixels from the top.
 Pixels drawn(HIMAGELIST images, int index, std::uint32_t background) {
     BITMAPINFO info{};
@@ -33,7 +24,7 @@ Pixels drawn(HIMAGELIST images, int index, std::uint32_t background) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    kit::win::UniqueHandle<HDC, DcTraits> dc(CreateCompatibleDC(nullptr));
+    kit::win::UniqueDc dc(CreateCompatibleDC(nullptr));
     kit::win::UniqueBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dc || !bitmap || !bits) return {};
     auto* pixels = static_cast<std::uint32_t*>(bits);
@@ -77,7 +68,7 @@ TEST_F(PastedFace, IsDrawnWithItsMaskScaledToTheToolbarsSize) {
     }
     auto pasted = control_face(*control);
     ASSERT_TRUE(pasted);
-    kit::win::UniqueHandle<HIMAGELIST, ImageListTraits> images(
+    kit::win::UniqueImageList images(
         ImageList_Create(kFaceSize, kFaceSize, ILC_COLOR32 | ILC_MASK, 1, 1));
     const int index = add_face(images.get(), *pasted);
     ASSERT_LE(0, index);
