@@ -1,7 +1,7 @@
 // The add-in's demo: the simulated Outlook program loads the add-in through its
 // registration beside the simulated client; the add-in connects the e-mail component to
 // the client, fills the address book from Outlook's contact folders and builds its
-// toolbar; the client rings with a caller whose Outlook contact holds her client name, and
+// toolbar on the explorer and on an opened mail, both saved as pictures; the client rings with a caller whose Outlook contact holds her client name, and
 // the call becomes a journal entry linked to that contact; closing Outlook shuts the
 // add-in down. Everything is read back over the host's control channel.
 #include <windows.h>
@@ -27,6 +27,8 @@ namespace {
 constexpr wchar_t kAddin[] = L"Tolvo_for_Outlook.TolvoForOutlook";
 constexpr wchar_t kOptionsKey[] = L"Software\\Tolvo\\Toolbars\\Outlook";
 constexpr wchar_t kBar[] = L"Tolvo Toolbar for Outlook";
+// The tag (before its running number) of the bar's first control, the Tools menu's button.
+constexpr wchar_t kToolsButton[] = L"tolvo_tbb_opentolvo";
 constexpr DWORD kWaitMs = 40000;
 
 void print(const std::wstring& text) {
@@ -50,6 +52,29 @@ const Fields* find_row(const Reply& reply, const std::function<bool(const Fields
     for (const Fields& row : reply.rows)
         if (match(row)) return &row;
     return nullptr;
+}
+
+// The window's product bar, once it holds the Tools menu's button.
+bool wait_for_bar(HostDriver& host, const std::wstring& window) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitMs) {
+        const Reply bars = host.request({L"bars", window});
+        if (find_row(bars, [](const Fields& row) {
+                return row.size() > 5 && row[0] == L"control" && row[1] == kBar && row[5].rfind(kToolsButton, 0) == 0;
+            }))
+            return true;
+        if (host.wait_exit(100)) return false;
+    }
+    return false;
+}
+
+// The window's picture in the screenshots folder beside the build's programs.
+bool capture(HostDriver& host, const std::wstring& bin, const std::wstring& window, const std::wstring& name) {
+    const std::wstring folder = bin.substr(0, bin.find_last_of(L"\\/")) + L"\\screenshots";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const Reply saved = host.request({L"capture", window, folder + L"\\" + name});
+    if (saved.ok) print(L"screenshot: " + saved.message);
+    return saved.ok;
 }
 
 int fail(const std::wstring& what) {
@@ -93,19 +118,20 @@ int main() {
     if (!closed) return fail(L"the settings dialog did not open");
     print(L"the old settings item was moved into the options; the settings dialog opened and was closed");
 
-    const DWORD start = GetTickCount();
-    const Fields* button = nullptr;
-    Reply bars;
-    while (!button && GetTickCount() - start < kWaitMs) {
-        bars = host->request({L"bars", L"explorer"});
-        button = find_row(bars, [](const Fields& row) {
-            return row.size() > 4 && row[0] == L"control" && row[1] == kBar && row[4] == L"Tolvo";
-        });
-        if (!button && host->wait_exit(100)) return fail(L"Outlook ended");
-    }
-    if (!button) return fail(L"the toolbar was not built");
+    if (!wait_for_bar(*host, L"explorer")) return fail(L"the toolbar was not built");
     print(L"the settings are read, the address book is filled from the contact folders and the explorer has the bar \"" +
-          std::wstring(kBar) + L"\" with its button \"Tolvo\"");
+          std::wstring(kBar) + L"\" with its Tools menu");
+    if (!capture(*host, bin, L"explorer", L"addin-explorer.png")) return fail(L"the explorer's picture was not saved");
+
+    // A received mail opened: its window gets the bar too.
+    const Reply inbox = host->request({L"items", L"inbox"});
+    const Fields* mail = find_row(inbox, [](const Fields& row) { return row.size() > 2 && row[2] == L"Welcome to the team"; });
+    if (!mail) return fail(L"the inbox has no welcome mail");
+    const Reply opened = host->request({L"open-item", (*mail)[0]});
+    if (!opened.ok || !wait_for_bar(*host, opened.message)) return fail(L"the opened mail got no toolbar");
+    print(L"the received mail \"Welcome to the team\" is opened: its window has the bar too");
+    if (!capture(*host, bin, opened.message, L"addin-inspector.png")) return fail(L"the mail's picture was not saved");
+    host->request({L"close", opened.message});
 
     if (const auto key = kit::win::create_key(HKEY_CURRENT_USER, kOptionsKey))
         kit::win::set_dword(key.get(), L"CreateJournalIncomingCalls", 1);
