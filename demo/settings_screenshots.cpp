@@ -2,7 +2,7 @@
 // IOptions::DisplayOptions, beside a simulated Outlook of this process, and the dialog is
 // opened once more for another host; each window's picture is saved to the folder given
 // as the first argument (settings-outlook.png, settings-other-host.png), and the
-// pictures of the contacts, e-mail and calendar pages (settings-page-*.png).
+// pictures of the pages (settings-page-*.png).
 #include <windows.h>
 
 #include <cstdio>
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
             demo::SettingsWindowUser user(L"Tolvo Toolbar for Outlook", folder + L"settings-outlook.png", L"Cancel",
                                           {{L"Contacts", folder + L"settings-page-contacts.png"},
                                            {L"E-mail", folder + L"settings-page-email.png"},
-                                           {L"Calendar", folder + L"settings-page-calendar.png"}});
+                                           {L"Calendar", folder + L"settings-page-calendar.png"},
+                                           {L"Signature", folder + L"settings-page-signature.png"}});
             const HRESULT hr = options->DisplayOptions(ComPtr<IDispatch>(translator.get()).get());
             print(L"IOptions::DisplayOptions for \"Outlook\": " + std::to_wstring(hr) +
                   (user.saved() ? L", picture saved" : L", no picture"));

@@ -75,13 +75,22 @@ void SettingsWindowUser::run() {
     if (!shown) return;
     if (!picture_.empty() && !saved_)
         saved_ = SUCCEEDED(sim::outlook::host::save_window_image(window.found, picture_));
-    // A tab's click makes its page before it returns.
+    // A tab's click makes its page before it returns; what a page shows from its own timer
+    // (the docked buttons, the signature gallery) is there some ticks later.
     for (; next_tab_ < tabs_.size(); ++next_tab_) {
+        if (tab_clicked_) {
+            if (GetTickCount() - clicked_at_ < 400) return;
+            sim::outlook::host::save_window_image(window.found, tabs_[next_tab_].second);
+            tab_clicked_ = false;
+            continue;
+        }
         Search tab{tabs_[next_tab_].first};
         EnumChildWindows(window.found, by_text, reinterpret_cast<LPARAM>(&tab));
         if (!tab.found) continue;
         SendMessageW(tab.found, BM_CLICK, 0, 0);
-        sim::outlook::host::save_window_image(window.found, tabs_[next_tab_].second);
+        tab_clicked_ = true;
+        clicked_at_ = GetTickCount();
+        return;
     }
     Search button{button_};
     EnumChildWindows(window.found, by_text, reinterpret_cast<LPARAM>(&button));

@@ -32,6 +32,8 @@ private:
     std::wstring title_, picture_, button_;
     std::vector<std::pair<std::wstring, std::wstring>> tabs_;
     size_t next_tab_ = 0;
+    bool tab_clicked_ = false;  // the tab next_tab_ was clicked at clicked_at_
+    DWORD clicked_at_ = 0;
     UINT_PTR timer_ = 0;
     bool saved_ = false;
     bool pressed_ = false;

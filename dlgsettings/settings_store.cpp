@@ -19,7 +19,7 @@ using modErroHandling::subSetLastStep;
 using shared::guarded;
 using shared::ignoring_errors;
 
-const wchar_t kButtonImageBase[] = L"https://download.tolvo.example/toolbar/buttons/";
+const wchar_t kButtonImageBase[] = L"https://download.tolvo.example/share/tolvobuttons/buttons/";
 
 namespace {
 
@@ -102,7 +102,10 @@ void cSettings::GetSettings() {
         Setting<std::wstring> base{kButtonImageBase};
         const std::wstring fallback_base = kButtonImageBase;
         read(base, kButtonImageBaseName, &fallback_base);
-        const std::wstring signature_default = base.value() + kSignaturePicture;
+        // A picture's command type is the part of its address before the first "_", so a
+        // base holding "_" could not be told from the picture's name.
+        ButtonImageBase = base.value().find(L'_') == std::wstring::npos ? base.value() : fallback_base;
+        const std::wstring signature_default = ButtonImageBase + kSignaturePicture;
         read(SignatureURL, L"SignatureURL", &signature_default);
         const std::wstring empty;
         read(SignatureCommand, L"SignatureCommand", &empty);

@@ -43,6 +43,9 @@ private:
 
 using ButtonList = std::vector<std::wstring>;
 
+// The button-image download location, the base of the signature pictures' addresses.
+extern const wchar_t kButtonImageBase[];
+
 class cSettings {
 public:
     // Binds the store to the options key of the host.
@@ -80,6 +83,8 @@ public:
     Setting<short> MeetingTolvoStatus{0};
     Setting<bool> SendInvitationsGroupChat{false};
     Setting<bool> InvitationSendBody{false};
+    // Where the signature pictures are downloaded from (read only, never written).
+    std::wstring ButtonImageBase = kButtonImageBase;
     std::unique_ptr<shared::cOutlookFolder> objJournalFolder;
     std::unique_ptr<shared::dialogs::ContactFolders> colContactItems;
 
@@ -102,8 +107,5 @@ private:
 
     shared::cSimpleReg reg_;
 };
-
-// The button-image download location, the base of the signature pictures' addresses.
-extern const wchar_t kButtonImageBase[];
 
 }  // namespace dlgsettings

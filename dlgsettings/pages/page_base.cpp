@@ -1,5 +1,7 @@
 #include "dlgsettings/pages/page_base.h"
 
+#include <algorithm>
+
 #include "dlgsettings/library_state.h"
 #include "kit/forms/twips.h"
 #include "shared/runtime/fault.h"
@@ -73,6 +75,36 @@ FormControl& PageBase::standard_checkbox(const wchar_t* name, const wchar_t* cap
     if (!box) shared::raise(E_FAIL, L"The check box could not be made");
     controls_.push_back(std::make_unique<FormControl>(name, L"CheckBox", box, true));
     return *controls_.back();
+}
+
+void PageBase::icon(const RECT& at, wchar_t glyph) {
+    icons_.push_back(std::make_unique<kit::forms::ChildWindow>());
+    kit::forms::ChildWindow& box = *icons_.back();
+    const bool made = box.create(
+        window_.handle(), twips_rect(at.left, at.top, at.right - at.left, at.bottom - at.top), WS_VISIBLE,
+        [&box, glyph](UINT message, WPARAM, LPARAM, LRESULT& result) {
+            if (message != WM_PAINT) return false;
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(box.handle(), &paint);
+            RECT area;
+            GetClientRect(box.handle(), &area);
+            const int size = std::min<int>(kit::forms::twips_to_pixels(360, true), std::min(area.right, area.bottom));
+            RECT disc{(area.right - size) / 2, (area.bottom - size) / 2, 0, 0};
+            disc.right = disc.left + size;
+            disc.bottom = disc.top + size;
+            kit::win::UniqueBrush blue(CreateSolidBrush(RGB(0x31, 0x6A, 0xC5)));
+            kit::win::SelectedObject brush(dc, blue.get());
+            kit::win::SelectedObject pen(dc, GetStockObject(NULL_PEN));
+            Ellipse(dc, disc.left, disc.top, disc.right + 1, disc.bottom + 1);
+            kit::win::SelectedObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(255, 255, 255));
+            DrawTextW(dc, &glyph, 1, &disc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            EndPaint(box.handle(), &paint);
+            result = 0;
+            return true;
+        });
+    if (!made) shared::raise(E_FAIL, L"The picture could not be made");
 }
 
 bool PageBase::checked(const FormControl& box) const {

@@ -13,6 +13,7 @@
 #include "dlgsettings/settings_page.h"
 #include "dlgsettings/settings_store.h"
 #include "kit/controls/container_window.h"
+#include "kit/forms/child_window.h"
 #include "kit/forms/form_control.h"
 #include "shared/dialogs/caption_controls.h"
 
@@ -38,6 +39,8 @@ protected:
     // A standard check box (values 0 and 1) with a design-time caption.
     kit::forms::FormControl& standard_checkbox(const wchar_t* name, const wchar_t* caption, const RECT& place,
                                                bool visible = true);
+    // A picture box with the page's 24 x 24 icon, centred: a blue disc with the glyph.
+    void icon(const RECT& place, wchar_t glyph);
     bool checked(const kit::forms::FormControl& box) const;
     void set_checked(kit::forms::FormControl& box, bool value) const;
 
@@ -54,6 +57,7 @@ private:
     std::vector<std::unique_ptr<shared::dialogs::zuscOption>> options_;
     std::vector<std::unique_ptr<kit::controls::ContainerWindow>> label_areas_;
     std::vector<std::unique_ptr<kit::forms::FormControl>> controls_;
+    std::vector<std::unique_ptr<kit::forms::ChildWindow>> icons_;
 };
 
 // "LEFT, TOP, WIDTH, HEIGHT" in twips as a rectangle.

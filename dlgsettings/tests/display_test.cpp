@@ -94,7 +94,7 @@ TEST_F(DisplayOptions, TheFirstRunWritesEveryValueAndCancelWritesNothing) {
         {L"EmailBodyToChat", number_value(0)},
         {L"TolvoSignNew", number_value(0)},
         {L"TolvoSignReplies", number_value(0)},
-        {L"SignatureURL", text_value(L"https://download.tolvo.example/toolbar/buttons/call_green_white_153x63.png")},
+        {L"SignatureURL", text_value(L"https://download.tolvo.example/share/tolvobuttons/buttons/call_green_white_153x63.png")},
         {L"SignatureCommand", text_value(L"")},
         {L"SignatureId", number_value(0)},
         {L"SearchTolvoDir", number_value(0)},

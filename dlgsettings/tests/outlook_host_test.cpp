@@ -12,6 +12,7 @@
 #include "kit/forms/twips.h"
 #include "kit/testing/hresult.h"
 #include "options_key.h"
+#include "signature_gallery_reader.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/runtime/late_object.h"
 #include "sim/outlook/model/application.h"
@@ -173,9 +174,11 @@ TEST_P(StoredData, ACountBeyondTheStoredFoldersReadsWhatIsThere) {
 INSTANTIATE_TEST_SUITE_P(Version11, StoredData, ::testing::Values(L"11.0.0.8312"),
                          [](const auto&) { return std::string("Outlook11"); });
 
-// The calendar page, shown for Outlook alone: the stored meeting status with the status
-// change on and off, an option chosen by its button, and the hidden invitation values.
-class CalendarPage : public OutlookHost {
+// The pages as the Outlook host shows them. The calendar page, shown for Outlook alone:
+// the stored meeting status with the status change on and off, an option chosen by its
+// button, and the hidden invitation values; the e-mail page's Outlook-only box; the
+// signature page's pictures for Outlook.
+class OutlookPages : public OutlookHost {
 protected:
     static HWND option_button(HWND window, const std::wstring& caption) {
         HWND label = find_control(window, caption);
@@ -185,7 +188,7 @@ protected:
     }
 };
 
-TEST_P(CalendarPage, KeepsTheStoredStatusAndTheHiddenValues) {
+TEST_P(OutlookPages, KeepsTheStoredStatusAndTheHiddenValues) {
     struct Case {
         DWORD stored;
         DWORD saved;
@@ -222,7 +225,7 @@ TEST_P(CalendarPage, KeepsTheStoredStatusAndTheHiddenValues) {
     }
 }
 
-TEST_P(CalendarPage, AnOptionChosenByItsButtonIsTheOneSaved) {
+TEST_P(OutlookPages, AnOptionChosenByItsButtonIsTheOneSaved) {
     OptionsKey key(L"Outlook");
     key.set(L"OpenContactOnIncomingCall", number_value(0));
     key.set(L"SetTolvoStatus", number_value(0xFFFFFFFF));
@@ -247,7 +250,7 @@ TEST_P(CalendarPage, AnOptionChosenByItsButtonIsTheOneSaved) {
     EXPECT_EQ(key.values()[L"intMeetingTolvoStatus"], number_value(1));
 }
 
-TEST_P(CalendarPage, TheEmailPageOffersTheBodyToChatForOutlookAlone) {
+TEST_P(OutlookPages, TheEmailPageOffersTheBodyToChatForOutlookAlone) {
     OptionsKey key(L"Outlook");
     key.set(L"OpenContactOnIncomingCall", number_value(0));
     key.set(L"EmailBodyToChat", number_value(0));
@@ -268,7 +271,24 @@ TEST_P(CalendarPage, TheEmailPageOffersTheBodyToChatForOutlookAlone) {
     EXPECT_EQ(key.values()[L"EmailBodyToChat"], number_value(0xFFFFFFFF));
 }
 
-INSTANTIATE_TEST_SUITE_P(Version11, CalendarPage, ::testing::Values(L"11.0.0.8312"),
+TEST_P(OutlookPages, TheSignaturePageGivesOutlookItsGifPictures) {
+    OptionsKey key(L"Outlook");
+    key.set(L"OpenContactOnIncomingCall", number_value(0));
+    key.set(L"SignatureId", number_value(15));
+    Gallery gallery;
+    DialogDriver driver({wait_for_page(kTradeMark), press(kTradeMark, L"Signature"),
+                         [&] { return read_gallery(find_window(kTradeMark), gallery); }, press(kTradeMark, L"OK")});
+    EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                           engine.get(), translator.get()));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(gallery.selected, 15);
+    StoredValues stored = key.values();
+    EXPECT_EQ(stored[L"SignatureURL"], text_value(kButtonImageBase + std::wstring(L"call_green_white_153x63.gif")));
+    EXPECT_EQ(stored[L"SignatureCommand"], text_value(L"tolvo:%h?call"));
+    EXPECT_EQ(stored[L"SignatureId"], number_value(15));
+}
+
+INSTANTIATE_TEST_SUITE_P(Version11, OutlookPages, ::testing::Values(L"11.0.0.8312"),
                          [](const auto&) { return std::string("Outlook11"); });
 
 }  // namespace

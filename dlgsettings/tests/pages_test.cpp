@@ -3,63 +3,13 @@
 // test's options key checked value by value.
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
-#include "dialog_driver.h"
-#include "kit/com/bstr.h"
-#include "kit/testing/hresult.h"
-#include "options_key.h"
+#include "page_fixture.h"
 
 namespace dlgsettings_testing {
 namespace {
 
 using kit::com::Bstr;
 using kit::com::ComPtr;
-
-const wchar_t kTradeMark[] = L"Tolvo Pages Test";
-
-class Pages : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dialog = create_dialog();
-        engine = engine_object();
-        translator = english_translator();
-        ASSERT_TRUE(dialog && engine && translator);
-    }
-    // Opens the dialog for the host, runs the steps on the window, then presses OK.
-    void open(const std::wstring& host, std::vector<DialogDriver::Step> steps) {
-        steps.insert(steps.begin(), wait_for_page(kTradeMark));
-        steps.push_back(press(kTradeMark, L"OK"));
-        DialogDriver driver(std::move(steps));
-        EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(host).get(), Bstr(L"").get(),
-                                               engine.get(), translator.get()));
-        EXPECT_TRUE(driver.finished());
-        for (const auto& box : driver.boxes()) ADD_FAILURE() << testing::PrintToString(box.second);
-    }
-    static DialogDriver::Step tab(const wchar_t* caption) { return press(kTradeMark, caption); }
-    // Waits until the caption is there, then presses on it as the mouse would.
-    static DialogDriver::Step press_caption(std::wstring caption, bool* visible = nullptr) {
-        return [caption, visible] {
-            HWND window = find_window(kTradeMark);
-            HWND label = window ? find_control(window, caption) : nullptr;
-            if (!label) return false;
-            if (visible) *visible = true;
-            press_on(label);
-            return true;
-        };
-    }
-    static DialogDriver::Step look_for(std::wstring caption, bool* found) {
-        return [caption, found] {
-            HWND window = find_window(kTradeMark);
-            *found = window && find_control(window, caption);
-            return true;
-        };
-    }
-
-    ComPtr<IDlgOptions2> dialog;
-    ComPtr<IDispatch> engine;
-    ComPtr<IDispatch> translator;
-};
 
 TEST_F(Pages, TheEmailPageFlipsByItsCaptionAndKeepsTheHiddenValue) {
     for (const std::wstring& host : {own_host(L"Mail"), std::wstring(L"outlook") + own_host(L""),
