@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         const auto translator = english();
         {
             demo::SettingsWindowUser user(L"Tolvo Toolbar for Outlook", folder + L"settings-outlook.png", L"Cancel",
-                                          {{L"Contacts", folder + L"settings-page-contacts.png"},
+                                          {{L"Calling", folder + L"settings-page-calling.png"},
+                                           {L"Contacts", folder + L"settings-page-contacts.png"},
                                            {L"E-mail", folder + L"settings-page-email.png"},
                                            {L"Calendar", folder + L"settings-page-calendar.png"},
                                            {L"Signature", folder + L"settings-page-signature.png"}});

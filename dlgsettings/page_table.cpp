@@ -2,6 +2,7 @@
 
 #include "dlgsettings/blank_page.h"
 #include "dlgsettings/pages/calendar_page.h"
+#include "dlgsettings/pages/calling_page.h"
 #include "dlgsettings/pages/contacts_page.h"
 #include "dlgsettings/pages/email_page.h"
 #include "dlgsettings/pages/signature_page.h"
@@ -22,7 +23,7 @@ std::unique_ptr<SettingsPage> make_one() {
 
 // The pages by the class names the tabs ask for.
 const PageClass kPages[] = {
-    {L"uscCalling", &make_one<BlankPage>},      {L"uscContacts", &make_one<uscContacts>},
+    {L"uscCalling", &make_one<uscCalling>},      {L"uscContacts", &make_one<uscContacts>},
     {L"uscEmail", &make_one<uscEmail>},        {L"uscSignature2", &make_one<uscSignature2>},
     {L"uscOutlookContacts", &make_one<BlankPage>}, {L"uscCalendaring", &make_one<uscCalendaring>},
     {L"uscJournal", &make_one<BlankPage>},      {L"uscButtons", &make_one<BlankPage>},
