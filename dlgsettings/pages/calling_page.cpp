@@ -77,9 +77,15 @@ void uscCalling::subGetSettings() {
     shared::guarded(L"subGetSettings", [&] {
         subSetLastStep(L"Setting captions for the Calling tab");
         const cSettings& settings = store();
-        ComPtr<IPNRCountry> country = country_by_key(settings.CountryName);
-        if (!country) shared::check(engine().get_CurrentCountry(country.put()), L"CurrentCountry");
-        subSetCountryButton(country.get());
+        // The older entry hands in no engine: no country to show or choose, and the stored
+        // one stays as it is.
+        if (library_state().objPNR) {
+            ComPtr<IPNRCountry> country = country_by_key(settings.CountryName);
+            if (!country) shared::check(engine().get_CurrentCountry(country.put()), L"CurrentCountry");
+            subSetCountryButton(country.get());
+        } else {
+            btnCountry_->put(L"Enabled", Variant(false));
+        }
         set_checked(*chkAssumeCountry_, settings.AssumeCountry);
         chkOpenContact_->put_Value(settings.OpenContactOnIncomingCall);
         // The hidden box is filled too, so that saving the page keeps the stored value.
@@ -122,10 +128,13 @@ void uscCalling::subSaveSettings() {
     shared::guarded(L"uscCalling.subSaveSettings", [&] {
         subSetLastStep(L"Saving Calling settings");
         cSettings& settings = store();
-        const ComPtr<IPNRCountry> country = country_by_key(btnCountry_->text(L"Tag"));
-        if (!country) shared::raise(shared::vb_error::ObjectNotSet, L"Object variable or With block variable not set");
-        settings.DefaultPrefix = text_of(&IPNRCountry::get_DiallingPrefix, country.get());
-        settings.CountryName = text_of(&IPNRCountry::get_Key, country.get());
+        if (library_state().objPNR) {
+            const ComPtr<IPNRCountry> country = country_by_key(btnCountry_->text(L"Tag"));
+            if (!country)
+                shared::raise(shared::vb_error::ObjectNotSet, L"Object variable or With block variable not set");
+            settings.DefaultPrefix = text_of(&IPNRCountry::get_DiallingPrefix, country.get());
+            settings.CountryName = text_of(&IPNRCountry::get_Key, country.get());
+        }
         settings.AssumeCountry = checked(*chkAssumeCountry_);
         settings.OpenContactOnIncomingCall = chkOpenContact_->Value();
         settings.CreateContactForUnkownCaller = checked(*chkCreateContactForUnkownCaller_);
