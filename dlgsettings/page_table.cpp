@@ -1,10 +1,12 @@
 #include <cwchar>
 
-#include "dlgsettings/blank_page.h"
+#include "dlgsettings/pages/buttons_page.h"
 #include "dlgsettings/pages/calendar_page.h"
 #include "dlgsettings/pages/calling_page.h"
 #include "dlgsettings/pages/contacts_page.h"
 #include "dlgsettings/pages/email_page.h"
+#include "dlgsettings/pages/folders_page.h"
+#include "dlgsettings/pages/journal_page.h"
 #include "dlgsettings/pages/signature_page.h"
 #include "dlgsettings/settings_page.h"
 
@@ -25,8 +27,8 @@ std::unique_ptr<SettingsPage> make_one() {
 const PageClass kPages[] = {
     {L"uscCalling", &make_one<uscCalling>},      {L"uscContacts", &make_one<uscContacts>},
     {L"uscEmail", &make_one<uscEmail>},        {L"uscSignature2", &make_one<uscSignature2>},
-    {L"uscOutlookContacts", &make_one<BlankPage>}, {L"uscCalendaring", &make_one<uscCalendaring>},
-    {L"uscJournal", &make_one<BlankPage>},      {L"uscButtons", &make_one<BlankPage>},
+    {L"uscOutlookContacts", &make_one<uscOutlookContacts>}, {L"uscCalendaring", &make_one<uscCalendaring>},
+    {L"uscJournal", &make_one<uscJournal>},      {L"uscButtons", &make_one<uscButtons>},
 };
 
 }  // namespace

@@ -67,6 +67,23 @@ FormControl& PageBase::label(const wchar_t* name, const wchar_t* caption, const 
     return control;
 }
 
+FormControl& PageBase::hosted_control(const wchar_t* name, const wchar_t* window_class, const wchar_t* text,
+                                      DWORD style, const RECT& at, kit::forms::ChildWindow::Handler handler) {
+    hosts_.push_back(std::make_unique<kit::forms::ChildWindow>());
+    kit::forms::ChildWindow& host = *hosts_.back();
+    if (!host.create(window_.handle(), twips_rect(at.left, at.top, at.right - at.left, at.bottom - at.top), WS_VISIBLE,
+                     std::move(handler)))
+        shared::raise(E_FAIL, L"The control could not be made");
+    RECT area;
+    GetClientRect(host.handle(), &area);
+    HWND control = CreateWindowExW(0, window_class, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, area.right,
+                                   area.bottom, host.handle(), nullptr, nullptr, nullptr);
+    if (!control) shared::raise(E_FAIL, L"The control could not be made");
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    controls_.push_back(std::make_unique<FormControl>(name, FormControl::kind_of_window(control), control, true));
+    return *controls_.back();
+}
+
 FormControl& PageBase::standard_checkbox(const wchar_t* name, const wchar_t* caption, const RECT& at, bool visible) {
     const RECT r = twips_rect(at.left, at.top, at.right - at.left, at.bottom - at.top);
     HWND box = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX | (visible ? WS_VISIBLE : 0),

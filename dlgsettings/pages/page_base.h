@@ -36,6 +36,10 @@ protected:
     // A picture-button label with a design-time caption, in a borderless container.
     kit::forms::FormControl& label(const wchar_t* name, const wchar_t* caption, const RECT& area, const RECT& place,
                                    bool visible = true);
+    // A system control of the page (an edit, a list, a command button) in a host window of
+    // its size, which hands the control's notifications and colour requests to `handler`.
+    kit::forms::FormControl& hosted_control(const wchar_t* name, const wchar_t* window_class, const wchar_t* text,
+                                            DWORD style, const RECT& place, kit::forms::ChildWindow::Handler handler);
     // A standard check box (values 0 and 1) with a design-time caption.
     kit::forms::FormControl& standard_checkbox(const wchar_t* name, const wchar_t* caption, const RECT& place,
                                                bool visible = true);
@@ -58,6 +62,7 @@ private:
     std::vector<std::unique_ptr<kit::controls::ContainerWindow>> label_areas_;
     std::vector<std::unique_ptr<kit::forms::FormControl>> controls_;
     std::vector<std::unique_ptr<kit::forms::ChildWindow>> icons_;
+    std::vector<std::unique_ptr<kit::forms::ChildWindow>> hosts_;
 };
 
 // "LEFT, TOP, WIDTH, HEIGHT" in twips as a rectangle.

@@ -13,6 +13,7 @@
 #include "kit/testing/hresult.h"
 #include "options_key.h"
 #include "signature_gallery_reader.h"
+#include "window_search.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/runtime/late_object.h"
 #include "sim/outlook/model/application.h"
@@ -286,6 +287,163 @@ TEST_P(OutlookPages, TheSignaturePageGivesOutlookItsGifPictures) {
     EXPECT_EQ(stored[L"SignatureURL"], text_value(kButtonImageBase + std::wstring(L"call_green_white_153x63.gif")));
     EXPECT_EQ(stored[L"SignatureCommand"], text_value(L"tolvo:%h?call"));
     EXPECT_EQ(stored[L"SignatureId"], number_value(15));
+}
+
+// The contact-folder page over two stores: the stored folders listed and marked (one of a
+// store Outlook cannot reach now, listed as unavailable), folders added by the picker (a
+// contact folder of the second store; a calendar folder, Cancel and a folder already
+// listed add nothing), and what OK stores with the unreachable one kept or unmarked.
+TEST_P(OutlookPages, TheFolderPageListsAddsAndKeepsTheContactFolders) {
+    sim::outlook::Store& store = app->store();
+    const std::wstring archive_root = store.add_store(L"Archive").root_id;
+    const std::wstring archive_contacts = store.add_folder(archive_root, L"Archive Contacts", 2).entry_id;
+    const std::wstring archive_calendar = store.add_folder(archive_root, L"Archive Calendar", 1).entry_id;
+    const std::wstring contacts_path = folder_path(10);
+    const std::wstring contacts_id = session.call_object(L"GetDefaultFolder", {Variant(10L)}).text(L"EntryID");
+    const std::wstring gone = L"\\\\Closed Archive\\Contacts";
+    for (const bool unmark_gone : {false, true}) {
+        SCOPED_TRACE(unmark_gone ? "the unreachable folder unmarked" : "kept");
+        OptionsKey key(L"Outlook");
+        key.set(L"OpenContactOnIncomingCall", number_value(0));
+        key.set(L"GetExchangePhoneNumbers", number_value(0));
+        key.set(L"ContactFoldersCount", number_value(2));
+        key.set(L"ContactFolder1OutlookFolderPath", text_value(contacts_path));
+        key.set(L"ContactFolder1OutlookFolderEntryID", text_value(contacts_id));
+        key.set(L"ContactFolder2OutlookFolderPath", text_value(gone));
+        key.set(L"ContactFolder2OutlookFolderEntryID", text_value(L"00AB"));
+        key.set(L"ContactFolder2OutlookFolderName", text_value(L"Contacts"));
+        const int calls_before = app->answers().pick_folder_calls;
+        std::vector<DialogDriver::Step> steps = {wait_for_page(kTradeMark), press(kTradeMark, L"Folders")};
+        int picks = 0;
+        for (const std::wstring& answer : {archive_contacts, archive_calendar, std::wstring(), contacts_id}) {
+            steps.push_back([&, answer] {
+                HWND add = find_control(find_window(kTradeMark), L"Add Outlook folder ...");
+                if (!add) return false;
+                app->answers().pick_folder = answer;
+                PostMessageW(add, BM_CLICK, 0, 0);
+                ++picks;
+                return true;
+            });
+            steps.push_back([&] { return app->answers().pick_folder_calls - calls_before == picks; });
+        }
+        std::vector<std::wstring> entries;
+        std::vector<bool> marked;
+        steps.push_back([&] {
+            HWND list = children_of_class(find_window(kTradeMark), L"ListBox").front();
+            const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < count; ++i) {
+                wchar_t text[512] = {};
+                SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                entries.push_back(text);
+                marked.push_back(SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0);
+            }
+            if (unmark_gone) {
+                // A click on the entry takes its mark off.
+                RECT item{};
+                SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+                SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(item.left + 4, item.top + 2));
+                SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(item.left + 4, item.top + 2));
+            }
+            return true;
+        });
+        steps.push_back([&] {
+            HWND label = find_control(find_window(kTradeMark), L"Get phone-numbers from Exchange Server/Active "
+                                                               L"Directory. This might slow down reading of email "
+                                                               L"somewhat.");
+            if (!label) return false;
+            press_on(label);
+            return true;
+        });
+        steps.push_back(press(kTradeMark, L"OK"));
+        DialogDriver driver(std::move(steps));
+        EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                               engine.get(), translator.get()));
+        EXPECT_TRUE(driver.finished());
+        for (const auto& box : driver.boxes()) ADD_FAILURE() << testing::PrintToString(box.second);
+        const std::wstring archive_path = L"\\\\Archive\\Archive Contacts";
+        EXPECT_EQ(entries, (std::vector<std::wstring>{contacts_path, gone + L" (Not Available)", archive_path}));
+        EXPECT_EQ(marked, (std::vector<bool>{true, true, true}));
+        StoredValues stored = key.values();
+        EXPECT_EQ(stored[L"GetExchangePhoneNumbers"], number_value(0xFFFFFFFF));
+        std::vector<std::wstring> paths;
+        for (DWORD n = 1; n <= stored[L"ContactFoldersCount"].number; ++n)
+            paths.push_back(stored[L"ContactFolder" + std::to_wstring(n) + L"OutlookFolderPath"].text);
+        if (unmark_gone) {
+            EXPECT_EQ(paths, (std::vector<std::wstring>{contacts_path, archive_path}));
+        } else {
+            EXPECT_EQ(paths, (std::vector<std::wstring>{contacts_path, gone, archive_path}));
+            EXPECT_EQ(stored[L"ContactFolder2OutlookFolderEntryID"], text_value(L"00AB"));
+        }
+        EXPECT_EQ(stored[L"ContactFolder1OutlookFolderEntryID"], text_value(contacts_id));
+        EXPECT_EQ(stored[L"ContactFolder" + std::to_wstring(paths.size()) + L"OutlookFolderEntryID"],
+                  text_value(archive_contacts));
+    }
+}
+
+// The journal page: the stored journal folder shown, a journal folder picked (a contact
+// folder picked instead changes nothing), then Cancel keeping the stored folder, or OK
+// storing the picked one; typing into the box stores nothing.
+TEST_P(OutlookPages, TheJournalPagePicksItsFolderIntoTheStoreUntilCancel) {
+    sim::outlook::Store& store = app->store();
+    const std::wstring journal_id = session.call_object(L"GetDefaultFolder", {Variant(11L)}).text(L"EntryID");
+    const std::wstring calls_id =
+        store.add_folder(store.folder(journal_id)->parent_id, L"Calls", 4).entry_id;
+    const std::wstring contacts_id = session.call_object(L"GetDefaultFolder", {Variant(10L)}).text(L"EntryID");
+    const std::wstring calls_path = folder_path(11).substr(0, folder_path(11).rfind(L'\\')) + L"\\Calls";
+    for (const wchar_t* last : {L"Cancel", L"OK"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(last)));
+        OptionsKey key(L"Outlook");
+        key.set(L"OpenContactOnIncomingCall", number_value(0));
+        key.set(L"CreateJournalItems", number_value(0));
+        key.set(L"JournalOutlookFolderPath", text_value(folder_path(11)));
+        key.set(L"JournalOutlookFolderEntryID", text_value(journal_id));
+        const StoredValues before = key.values();
+        const int calls_before = app->answers().pick_folder_calls;
+        std::vector<std::wstring> shown;
+        auto read_box = [&] {
+            HWND box = children_of_class(find_window(kTradeMark), L"Edit").front();
+            shown.push_back(text_of(box));
+        };
+        std::vector<DialogDriver::Step> steps = {wait_for_page(kTradeMark), press(kTradeMark, L"Journaling")};
+        int picks = 0;
+        for (const std::wstring& answer : {contacts_id, calls_id}) {
+            steps.push_back([&, answer] {
+                HWND pick = find_control(find_window(kTradeMark), L"...");
+                if (!pick) return false;
+                if (picks == 0) read_box();
+                app->answers().pick_folder = answer;
+                PostMessageW(pick, BM_CLICK, 0, 0);
+                ++picks;
+                return true;
+            });
+            steps.push_back([&] {
+                if (app->answers().pick_folder_calls - calls_before != picks) return false;
+                read_box();
+                return true;
+            });
+        }
+        steps.push_back([&] {
+            SetWindowTextW(children_of_class(find_window(kTradeMark), L"Edit").front(), L"\\\\Typed\\Folder");
+            HWND label = find_control(find_window(kTradeMark), L"When a new Tolvo call is made, create journal item log");
+            if (!label) return false;
+            press_on(label);
+            return true;
+        });
+        steps.push_back(press(kTradeMark, last));
+        DialogDriver driver(std::move(steps));
+        EXPECT_HR(S_OK, dialog->DisplayOptions(Bstr(kTradeMark).get(), Bstr(L"Outlook").get(), Bstr(L"").get(),
+                                               engine.get(), translator.get()));
+        EXPECT_TRUE(driver.finished());
+        EXPECT_EQ(shown, (std::vector<std::wstring>{folder_path(11), folder_path(11), calls_path}));
+        StoredValues stored = key.values();
+        if (std::wstring(last) == L"Cancel") {
+            EXPECT_EQ(stored, before);
+        } else {
+            EXPECT_EQ(stored[L"JournalOutlookFolderPath"], text_value(calls_path));
+            EXPECT_EQ(stored[L"JournalOutlookFolderEntryID"], text_value(calls_id));
+            EXPECT_EQ(stored[L"CreateJournalItems"], number_value(0xFFFFFFFF));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Version11, OutlookPages, ::testing::Values(L"11.0.0.8312"),
