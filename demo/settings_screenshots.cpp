@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
                                            {L"Contacts", folder + L"settings-page-contacts.png"},
                                            {L"E-mail", folder + L"settings-page-email.png"},
                                            {L"Calendar", folder + L"settings-page-calendar.png"},
-                                           {L"Signature", folder + L"settings-page-signature.png"}});
+                                           {L"Signature", folder + L"settings-page-signature.png"},
+                                           {L"Folders", folder + L"settings-page-folders.png"},
+                                           {L"Journaling", folder + L"settings-page-journal.png"},
+                                           {L"Customize", folder + L"settings-page-buttons.png"}});
             const HRESULT hr = options->DisplayOptions(ComPtr<IDispatch>(translator.get()).get());
             print(L"IOptions::DisplayOptions for \"Outlook\": " + std::to_wstring(hr) +
                   (user.saved() ? L", picture saved" : L", no picture"));
