@@ -1,9 +1,12 @@
 #include "dlgsettings/pages/buttons_page.h"
 
+#include <commctrl.h>
+
 #include <cmath>
 
 #include "dlgsettings/lang_keys.h"
 #include "dlgsettings/library_state.h"
+#include "dlgsettings/pages/placeholder_art.h"
 #include "dlgsettings/settings_form.h"
 #include "dlgsettings/stored_values.h"
 #include "kit/forms/twips.h"
@@ -62,24 +65,14 @@ const COLORREF kToolbar = RGB(0xE3, 0xEC, 0xF8);
 
 // A stand-in for an action's toolbar picture: its action number on a blue square.
 kit::win::UniqueBitmap action_picture(int width, int height, const std::wstring& tag) {
-    HDC screen = GetDC(nullptr);
-    kit::win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
-    kit::win::UniqueDc dc(CreateCompatibleDC(screen));
-    ReleaseDC(nullptr, screen);
-    if (!bitmap || !dc) return bitmap;
-    kit::win::SelectedObject selected(dc.get(), bitmap.get());
-    RECT all{0, 0, width, height};
-    kit::win::UniqueBrush back(CreateSolidBrush(kToolbar));
-    FillRect(dc.get(), &all, back.get());
-    kit::win::UniqueBrush blue(CreateSolidBrush(kBlue));
-    RECT square = all;
-    InflateRect(&square, -2, -2);
-    FillRect(dc.get(), &square, blue.get());
-    kit::win::SelectedObject font(dc.get(), GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc.get(), TRANSPARENT);
-    SetTextColor(dc.get(), RGB(255, 255, 255));
-    DrawTextW(dc.get(), tag.c_str(), static_cast<int>(tag.size()), &square, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    return bitmap;
+    ButtonArt art;
+    art.width = width;
+    art.height = height;
+    art.back = kToolbar;
+    art.button = kBlue;
+    art.inset = 2;
+    art.text = tag;
+    return placeholder_art(art);
 }
 
 // Paints a window of the mock-up: its colour, and a text when it has one.
@@ -330,11 +323,25 @@ void uscButtons::UserControl_Initialize() {
         const std::wstring caption = std::wstring(7, L' ') + shared::replace_all(shared::dialogs::LNG_Translate(key), L"%s", L" X");
         SetWindowTextW(item.window->handle(), caption.c_str());
     }
+    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+    tooltips_.window = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window(), nullptr,
+                                       nullptr, nullptr);
     for (ActionControl& picture : picButtons_) {
         wchar_t key[128] = {};
         GetWindowTextW(picture.window->handle(), key, 128);
-        const std::wstring tooltip = shared::replace_all(shared::dialogs::LNG_Translate(key), L"%s", L" X");
+        std::wstring tooltip = shared::replace_all(shared::dialogs::LNG_Translate(key), L"%s", L" X");
+        // The window's text is its tooltip too, for a reader of the window.
         SetWindowTextW(picture.window->handle(), tooltip.c_str());
+        if (!tooltips_.window) continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window();
+        tool.uId = reinterpret_cast<UINT_PTR>(picture.window->handle());
+        tool.lpszText = tooltip.data();
+        SendMessageW(tooltips_.window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     uscHeading_->put_Caption(modLangs::LNGCUSTOMIZETOLVOEMAILTOOLBAR());
 }

@@ -66,7 +66,16 @@ private:
     void show_action(ActionControl& control, bool visible);
     void set_frame_height(long height);
 
+    // The pictures' tooltips: one tooltip window of the page, destroyed with it.
+    struct Tooltips {
+        HWND window = nullptr;
+        ~Tooltips() {
+            if (window && IsWindow(window)) DestroyWindow(window);
+        }
+    };
+
     bool blnInOptionClick = false;
+    Tooltips tooltips_;
     shared::dialogs::zuscHeading* uscHeading_ = nullptr;
     shared::dialogs::zuscOption* optDefault_ = nullptr;
     shared::dialogs::zuscOption* optAll_ = nullptr;

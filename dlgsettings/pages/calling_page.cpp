@@ -1,10 +1,7 @@
 #include "dlgsettings/pages/calling_page.h"
 
-#include <olectl.h>
-
 #include "dlgsettings/lang_keys.h"
 #include "dlgsettings/library_state.h"
-#include "dlgsettings/settings_form.h"
 #include "kit/com/bstr.h"
 #include "kit/com/variant.h"
 #include "shared/runtime/guard.h"
@@ -47,12 +44,7 @@ void uscCalling::build() {
     icon(place(120, 630, 390, 465), L'C');
     label(L"lblAssumeCountryExpl", L"LNGDEFAULTPREFIXSHORT", place(450, 500, 5520, 495), place(0, -75, 5415, 570));
     chkAssumeCountry_ = &standard_checkbox(L"chkAssumeCountry", L"", place(585, 990, 195, 315));
-    btnCountry_ = &label(L"btnCountry", L"", place(870, 975, 4890, 390), place(0, 0, 4890, 390));
-    btnCountry_->put(L"BorderStyle", Variant(1L));
-    btnCountry_->put(L"BackStyle", Variant(1L));
-    btnCountry_->site()->events().on(DISPID_CLICK, [this](const kit::controls::EventCall&) {
-        settings_form().handler([&] { btnCountry_Click(); });
-    });
+    btnCountry_ = &button(L"btnCountry", place(870, 975, 4890, 390), [this] { btnCountry_Click(); });
     uscIncoming_ = &heading(120, 1560, 5805, 300);
     show(uscIncoming_->window(), false);
     chkOpenContact_ = &checkbox(525, 2085, 5190, 735, false);

@@ -1,7 +1,5 @@
 #include "dlgsettings/pages/folders_page.h"
 
-#include <olectl.h>
-
 #include "dlgsettings/lang_keys.h"
 #include "dlgsettings/library_state.h"
 #include "dlgsettings/settings_form.h"
@@ -37,12 +35,7 @@ void uscOutlookContacts::build() {
     lstContactFolders_ = &hosted_control(L"lstContactFolders", L"LISTBOX", L"",
                                          WS_BORDER | WS_VSCROLL | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                                          place(120, 1155, 5775, 735), nullptr);
-    cmdAdd_ = &label(L"cmdAdd", L"", place(2850, 2040, 3045, 375), place(0, 0, 3045, 375));
-    cmdAdd_->put(L"BorderStyle", Variant(1L));
-    cmdAdd_->put(L"BackStyle", Variant(1L));
-    cmdAdd_->site()->events().on(DISPID_CLICK, [this](const kit::controls::EventCall&) {
-        settings_form().handler([&] { cmdAdd_Click(); });
-    });
+    cmdAdd_ = &button(L"cmdAdd", place(2850, 2040, 3045, 375), [this] { cmdAdd_Click(); });
     icon(place(105, 2595, 400, 400), L'E');
     chkGetExchangePhoneNumber_ = &checkbox(540, 2640, 5340, 1185);
 }

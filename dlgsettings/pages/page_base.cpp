@@ -1,8 +1,11 @@
 #include "dlgsettings/pages/page_base.h"
 
+#include <olectl.h>
+
 #include <algorithm>
 
 #include "dlgsettings/library_state.h"
+#include "dlgsettings/settings_form.h"
 #include "kit/forms/twips.h"
 #include "shared/runtime/fault.h"
 
@@ -64,6 +67,16 @@ FormControl& PageBase::label(const wchar_t* name, const wchar_t* caption, const 
     control.put(L"BackStyle", Variant(0L));
     control.put(L"CaptionAlignment", Variant(0L));
     control.put(L"Caption", Variant(caption));
+    return control;
+}
+
+FormControl& PageBase::button(const wchar_t* name, const RECT& at, std::function<void()> click) {
+    FormControl& control = label(name, L"", at, place(0, 0, at.right - at.left, at.bottom - at.top));
+    control.put(L"BorderStyle", Variant(1L));
+    control.put(L"BackStyle", Variant(1L));
+    control.site()->events().on(DISPID_CLICK, [click = std::move(click)](const kit::controls::EventCall&) {
+        settings_form().handler([&] { click(); });
+    });
     return control;
 }
 

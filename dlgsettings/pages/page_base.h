@@ -6,6 +6,7 @@
 // Threads: the dialog's thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ protected:
     // A picture-button label with a design-time caption, in a borderless container.
     kit::forms::FormControl& label(const wchar_t* name, const wchar_t* caption, const RECT& area, const RECT& place,
                                    bool visible = true);
+    // A picture button with a border; a click runs `click` as a handler of the window.
+    kit::forms::FormControl& button(const wchar_t* name, const RECT& place, std::function<void()> click);
     // A system control of the page (an edit, a list, a command button) in a host window of
     // its size, which hands the control's notifications and colour requests to `handler`.
     kit::forms::FormControl& hosted_control(const wchar_t* name, const wchar_t* window_class, const wchar_t* text,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dlgsettings/pages/placeholder_art.h"
+
 #include "dlgsettings/lang_keys.h"
 #include "dlgsettings/library_state.h"
 #include "dlgsettings/settings_form.h"
@@ -24,31 +26,14 @@ constexpr long kPanelLeft = 30;  // twips, inside the gallery's window
 // on the button's colour, on white or on the panel's white for a transparent one.
 kit::win::UniqueBitmap placeholder_picture(const GalleryPicture& picture) {
     const std::wstring& key = picture.key;
-    const std::wstring type = key.substr(0, key.find(L'_'));
-    const bool green = key.find(L"_green_") != std::wstring::npos;
-    const bool on_white = key.find(L"_white_") != std::wstring::npos;
-    const COLORREF colour = green ? RGB(0x2E, 0x9E, 0x3E) : RGB(0x31, 0x6A, 0xC5);
-    HDC screen = GetDC(nullptr);
-    kit::win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen, picture.width, picture.height));
-    kit::win::UniqueDc dc(CreateCompatibleDC(screen));
-    ReleaseDC(nullptr, screen);
-    if (!bitmap || !dc) return bitmap;
-    kit::win::SelectedObject selected(dc.get(), bitmap.get());
-    RECT all{0, 0, picture.width, picture.height};
-    kit::win::UniqueBrush white(CreateSolidBrush(RGB(255, 255, 255)));
-    FillRect(dc.get(), &all, white.get());
-    kit::win::UniqueBrush fill(CreateSolidBrush(colour));
-    RECT button = all;
-    if (on_white) InflateRect(&button, -3, -3);
-    kit::win::SelectedObject brush(dc.get(), fill.get());
-    kit::win::SelectedObject pen(dc.get(), GetStockObject(NULL_PEN));
-    RoundRect(dc.get(), button.left, button.top, button.right + 1, button.bottom + 1, 8, 8);
-    kit::win::SelectedObject font(dc.get(), GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc.get(), TRANSPARENT);
-    SetTextColor(dc.get(), RGB(255, 255, 255));
-    DrawTextW(dc.get(), type.c_str(), static_cast<int>(type.size()), &button,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    return bitmap;
+    ButtonArt art;
+    art.width = picture.width;
+    art.height = picture.height;
+    if (key.find(L"_green_") != std::wstring::npos) art.button = RGB(0x2E, 0x9E, 0x3E);
+    art.inset = key.find(L"_white_") != std::wstring::npos ? 3 : 0;
+    art.corner = 8;
+    art.text = key.substr(0, key.find(L'_'));
+    return placeholder_art(art);
 }
 
 long himetric_height(int pixels) { return MulDiv(pixels, 2540, kit::forms::screen_dpi(false)); }
