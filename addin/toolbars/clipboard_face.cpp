@@ -5,27 +5,13 @@
 #include <cstring>
 
 #include "kit/com/com_ptr.h"
+#include "kit/win/clipboard.h"
 
 namespace addin::toolbars {
 
 namespace {
 
 constexpr UINT kGlobalFlags = GMEM_MOVEABLE | GMEM_SHARE;  // 0x2002
-
-// The clipboard opened for the life of the holder.
-class OpenClipboardScope {
-public:
-    OpenClipboardScope() : open_(OpenClipboard(nullptr) != FALSE) {}
-    ~OpenClipboardScope() {
-        if (open_) CloseClipboard();
-    }
-    OpenClipboardScope(const OpenClipboardScope&) = delete;
-    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-    bool open() const noexcept { return open_; }
-
-private:
-    bool open_;
-};
 
 // A memory block handed to the clipboard, freed unless the clipboard took it.
 class GlobalBlock {
@@ -38,10 +24,9 @@ public:
     GlobalBlock& operator=(const GlobalBlock&) = delete;
     HGLOBAL get() const noexcept { return block_; }
     bool fill(const void* bytes, SIZE_T size, SIZE_T at = 0) {
-        void* target = block_ ? GlobalLock(block_) : nullptr;
-        if (!target) return false;
-        std::memcpy(static_cast<BYTE*>(target) + at, bytes, size);
-        GlobalUnlock(block_);
+        const kit::win::GlobalLockScope target(block_);
+        if (!target.data()) return false;
+        std::memcpy(target.data() + at, bytes, size);
         return true;
     }
     void set_as(UINT format) {
@@ -71,13 +56,9 @@ bool copyable_format(UINT format) {
 }
 
 std::vector<BYTE> block_bytes(HANDLE data) {
-    std::vector<BYTE> bytes;
-    const SIZE_T size = data ? GlobalSize(data) : 0;
-    const void* source = size ? GlobalLock(data) : nullptr;
-    if (!source) return bytes;
-    bytes.assign(static_cast<const BYTE*>(source), static_cast<const BYTE*>(source) + size);
-    GlobalUnlock(data);
-    return bytes;
+    const kit::win::GlobalLockScope source(data);
+    if (!source.data()) return {};
+    return std::vector<BYTE>(source.data(), source.data() + source.size());
 }
 
 // The face's bitmap as a packed device-independent bitmap (header, colours, bits).
@@ -107,8 +88,8 @@ void subCopyFaceAndMaskToClipboard(HDC dc, HBITMAP mask) {
     BITMAP info{};
     if (!GetObjectW(mask, sizeof info, &info) || info.bmBitsPixel != 1 || info.bmWidth < 1 || info.bmHeight < 1)
         return;
-    OpenClipboardScope clipboard;
-    if (!clipboard.open()) return;
+    kit::win::OpenClipboardScope clipboard;
+    if (!clipboard.is_open()) return;
     const UINT face_format = RegisterClipboardFormatW(L"Toolbar Button Face");
     const UINT mask_format = RegisterClipboardFormatW(L"Toolbar Button Mask");
     if (IsClipboardFormatAvailable(CF_DIB)) {
@@ -158,8 +139,8 @@ using UniquePalette = kit::win::UniqueHandle<HPALETTE, kit::win::GdiObjectTraits
 }  // namespace
 
 ClipboardKeeper::ClipboardKeeper() {
-    OpenClipboardScope clipboard;
-    if (!clipboard.open()) return;
+    kit::win::OpenClipboardScope clipboard;
+    if (!clipboard.is_open()) return;
     taken_ = true;
     for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
         if (!copyable_format(format)) continue;
@@ -170,8 +151,8 @@ ClipboardKeeper::ClipboardKeeper() {
 
 ClipboardKeeper::~ClipboardKeeper() {
     if (!taken_) return;
-    OpenClipboardScope clipboard;
-    if (!clipboard.open() || !EmptyClipboard()) return;
+    kit::win::OpenClipboardScope clipboard;
+    if (!clipboard.is_open() || !EmptyClipboard()) return;
     for (const Saved& saved : saved_) {
         GlobalBlock block(saved.bytes.size());
         if (block.fill(saved.bytes.data(), saved.bytes.size())) block.set_as(saved.format);
@@ -226,8 +207,8 @@ void subPasteFaceAndMask(IDispatch* face, COLORREF transparent) {
     kit::win::UniqueBitmap mask = fncCreateMaskBitmap(bitmap, colour, screen.get(), palette);
     const std::vector<BYTE> dib = packed_dib(bitmap, screen.get());
     {
-        OpenClipboardScope clipboard;
-        if (!clipboard.open() || !EmptyClipboard()) return;
+        kit::win::OpenClipboardScope clipboard;
+        if (!clipboard.is_open() || !EmptyClipboard()) return;
         if (!dib.empty()) {
             GlobalBlock block(dib.size());
             if (block.fill(dib.data(), dib.size())) block.set_as(CF_DIB);
