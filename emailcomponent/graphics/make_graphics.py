@@ -3,10 +3,11 @@ N a 16 x 16 face N_256.bmp (24-bit, RGB(255, 0, 255) where it is transparent), i
 monochrome mask N_256_mask.bmp (white where transparent) and the greyed face of a disabled
 action, N_256_inactive.bmp. Run from this folder; the build copies the .bmp files into the
 "Graphics" folder beside the component."""
-import struct
+import os
+import sys
 
-SIZE = 16
-MAGENTA = (255, 0, 255)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "addin", "toolbars", "pictures"))
+from make_pictures import MAGENTA, SIZE, bmp1, bmp24  # noqa: E402
 
 # Picture ID: colour of the tile and its white glyph (10 x 10, '#' drawn).
 GLYPHS = {
@@ -51,31 +52,6 @@ PICTURES = {
     17: ((110, 110, 110), "text"),     # fax
     31: ((200, 40, 40), "hangup"),     # hang up
 }
-
-
-def bmp24(pixels):
-    row = SIZE * 3
-    pad = (4 - row % 4) % 4
-    data = b""
-    for y in range(SIZE - 1, -1, -1):
-        for x in range(SIZE):
-            r, g, b = pixels[y][x]
-            data += bytes((b, g, r))
-        data += b"\0" * pad
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(data), 0, 0, 54) + header + data
-
-
-def bmp1(transparent):
-    data = b""
-    for y in range(SIZE - 1, -1, -1):
-        bits = 0
-        for x in range(SIZE):
-            bits = (bits << 1) | (1 if transparent[y][x] else 0)
-        data += struct.pack(">H", bits) + b"\0\0"
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 1, 0, len(data), 2835, 2835, 2, 2)
-    palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + 8 + len(data), 0, 0, 62) + header + palette + data
 
 
 def tile(colour, glyph):

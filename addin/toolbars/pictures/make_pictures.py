@@ -1,6 +1,7 @@
 """Draws the add-in's 16 x 16 button pictures: each face (24-bit, RGB(255, 0, 255) where it
 is transparent) and its monochrome mask (white where transparent). Run from this folder;
-the .bmp files it writes are the ones the resource script names."""
+the .bmp files it writes are the ones the resource script names. Its bitmap writers serve
+the e-mail component's pictures too (emailcomponent/graphics/make_graphics.py)."""
 import struct
 
 SIZE = 16
@@ -79,8 +80,9 @@ PICTURES = {
                                   + [(x, 10) for x in range(5, 11)]),
 }
 
-for name, pixels in PICTURES.items():
-    with open(name + ".bmp", "wb") as f:
-        f.write(bmp24(pixels))
-    with open("m" + name + ".bmp", "wb") as f:
-        f.write(bmp1([[p == MAGENTA for p in row] for row in pixels]))
+if __name__ == "__main__":
+    for name, pixels in PICTURES.items():
+        with open(name + ".bmp", "wb") as f:
+            f.write(bmp24(pixels))
+        with open("m" + name + ".bmp", "wb") as f:
+            f.write(bmp1([[p == MAGENTA for p in row] for row in pixels]))
