@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <map>
 
+#include "kit/forms/twips.h"
 #include "kit/win/gdi.h"
 
 namespace dlgactions {
@@ -67,7 +68,12 @@ Pictures& pictures() {
 }  // namespace
 
 bool zuscIcon::create(kit::controls::ContainerWindow& area, const RECT& twips) {
-    if (!Pict.create(area, twips)) return false;
+    body_ = std::make_unique<kit::controls::ContainerWindow>();
+    const long width = twips.right - twips.left, height = twips.bottom - twips.top;
+    if (!body_->create(area.handle(), kit::forms::twips_rect(twips.left, twips.top, width, height),
+                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ||
+        !Pict.create(*body_, RECT{0, 0, width, height}))
+        return false;
     Pict.put(L"BorderStyle", kit::com::Variant(0L));
     Pict.put(L"BackColor", kit::com::Variant(0xFFFFFFL));
     return true;
@@ -78,15 +84,15 @@ void zuscIcon::put_Picture(IPictureDisp* picture) {
     Pict.put(L"Picture", kit::com::Variant(static_cast<IDispatch*>(picture)));
 }
 
-void zuscIcon::show(bool visible) const { Pict.put(L"Visible", kit::com::Variant(visible)); }
+void zuscIcon::show(bool visible) const {
+    if (body_) ShowWindow(body_->handle(), visible ? SW_SHOWNA : SW_HIDE);
+}
 
 kit::com::ComPtr<IPictureDisp> status_picture(const std::wstring& name) {
     auto& picture = pictures().statuses[upper(name)];
     if (!picture) picture = disc_picture(status_colour(name));
     return picture;
 }
-
-COLORREF picker_colour(int index) { return index == 2 ? RGB(0x00, 0xa0, 0x00) : RGB(0x00, 0x00, 0xc0); }
 
 kit::com::ComPtr<IPictureDisp> picker_picture(int index) {
     auto& picture = pictures().pickers[index == 2 ? 1 : 0];

@@ -1,5 +1,6 @@
 // zuscIcon: a tiny control that shows one picture, on an inner picture button (Pict)
-// without border. Pictures of the library: the row pictures of the client statuses and
+// without border, in a child window of its own inside the area it is placed on (so any
+// number of them share one area, and each goes with its window). Pictures of the library: the row pictures of the client statuses and
 // the two pictures of a number picker, drawn once per thread.
 //
 // Threads: the thread of the container.
@@ -8,6 +9,7 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <memory>
 #include <string>
 
 #include "kit/com/com_ptr.h"
@@ -18,14 +20,15 @@ namespace dlgactions {
 
 class zuscIcon {
 public:
+    // Places the control in the area at twips (left, top, right, bottom).
     bool create(kit::controls::ContainerWindow& area, const RECT& twips);
     HWND window() const { return Pict.window(); }
     void put_Picture(IPictureDisp* picture);
     kit::com::ComPtr<IPictureDisp> Picture() const { return picture_; }
-    void move(const RECT& pixels) const { Pict.move(pixels); }
     void show(bool visible) const;
 
 private:
+    std::unique_ptr<kit::controls::ContainerWindow> body_;
     shared::dialogs::CaptionButton Pict;
     kit::com::ComPtr<IPictureDisp> picture_;
 };
@@ -36,7 +39,7 @@ kit::com::ComPtr<IPictureDisp> status_picture(const std::wstring& name);
 // ImageList1's pictures: 1 a target without "+", 2 a number beginning with "+".
 kit::com::ComPtr<IPictureDisp> picker_picture(int index);
 // The colour the middle of a picker picture is drawn in (what a test reads back).
-COLORREF picker_colour(int index);
+inline COLORREF picker_colour(int index) { return index == 2 ? RGB(0x00, 0xa0, 0x00) : RGB(0x00, 0x00, 0xc0); }
 // Lets this thread's pictures go.
 void release_pictures();
 

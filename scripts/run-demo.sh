@@ -29,3 +29,7 @@ echo
 echo "== The settings dialog for Outlook and for another host =="
 "$build/tools/wine-run" "$build/bin/tolvo-settings-screenshots.exe" "Z:$build/screenshots"
 echo "screenshots: $build/screenshots/settings-outlook.png, $build/screenshots/settings-other-host.png"
+echo
+echo "== The actions dialog's windows =="
+"$build/tools/wine-run" "$build/bin/tolvo-actions-screenshots.exe" "Z:$build/screenshots"
+echo "screenshots: $build/screenshots/actions-conference.png, actions-send-message.png, actions-add-email.png, actions-about.png"
