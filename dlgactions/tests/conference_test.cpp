@@ -33,31 +33,58 @@ std::vector<std::wstring> argv_of(const std::wstring& line) {
 }
 
 // The machine-wide client path pointed at a copy of the simulated client in a folder with
-// blanks for one test, the registration's own value put back afterwards.
+// blanks. The machine hive is redirected to a scratch key of this process while a window
+// is open (the library reads the path then), so the prefix's own registration, which other
+// tests read at the same time, stays untouched.
 class ClientPath {
 public:
     ClientPath() {
-        auto key = kit::win::open_key(HKEY_LOCAL_MACHINE, kPhoneKey);
-        if (key) saved_ = kit::win::get_string(key.get(), L"TolvoPath").value_or(L"");
+        kit::win::delete_tree(HKEY_CURRENT_USER, scratch_.c_str());
+        machine_ = kit::win::create_key(HKEY_CURRENT_USER, scratch_.c_str());
         folder_ = tolvo::testing::WindowsPath(L"" TOLVO_BINARY_DIR "/actions test client");
         CreateDirectoryW(folder_.c_str(), nullptr);
         exe_ = folder_ + L"\\tolvo.exe";
         CopyFileW(tolvo::testing::WindowsPath(L"" TOLVO_BINARY_DIR "/bin/tolvo.exe").c_str(), exe_.c_str(), FALSE);
-        set(exe_);
+        kit::win::set_string(kit::win::create_key(machine_.get(), kPhoneKey).get(), L"TolvoPath", exe_);
     }
-    ~ClientPath() { set(saved_); }
+    ~ClientPath() {
+        machine_.reset();
+        user_.reset();
+        kit::win::delete_tree(HKEY_CURRENT_USER, scratch_.c_str());
+    }
     const std::wstring& exe() const { return exe_; }
     void remove_machine_value() {
-        auto key = kit::win::open_key(HKEY_LOCAL_MACHINE, kPhoneKey, KEY_SET_VALUE);
+        auto key = kit::win::open_key(machine_.get(), kPhoneKey, KEY_SET_VALUE);
         if (key) RegDeleteValueW(key.get(), L"TolvoPath");
     }
+    // The path for the user only (a scratch user hive, redirected with the machine's).
+    void set_user_value() {
+        user_ = kit::win::create_key(HKEY_CURRENT_USER, scratch_ + L"\\user");
+        kit::win::set_string(kit::win::create_key(user_.get(), kPhoneKey).get(), L"TolvoPath", exe_);
+    }
+    // HKEY_LOCAL_MACHINE (and, with a user value, HKEY_CURRENT_USER) of this process are
+    // the scratch keys while the scope lives.
+    class Redirected {
+    public:
+        explicit Redirected(const ClientPath& path) : user_(path.user_.get() != nullptr) {
+            RegOverridePredefKey(HKEY_LOCAL_MACHINE, path.machine_.get());
+            if (user_) RegOverridePredefKey(HKEY_CURRENT_USER, path.user_.get());
+        }
+        ~Redirected() {
+            RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+            if (user_) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        }
+        Redirected(const Redirected&) = delete;
+        Redirected& operator=(const Redirected&) = delete;
+
+    private:
+        bool user_;
+    };
 
 private:
-    static void set(const std::wstring& path) {
-        auto key = kit::win::create_key(HKEY_LOCAL_MACHINE, kPhoneKey);
-        kit::win::set_string(key.get(), L"TolvoPath", path);
-    }
-    std::wstring saved_, folder_, exe_;
+    std::wstring scratch_ = L"Software\\TolvoTests\\ActionsConference" + std::to_wstring(GetCurrentProcessId());
+    kit::win::UniqueHKey machine_, user_;
+    std::wstring folder_, exe_;
 };
 
 class ActionsConferenceCall : public ::testing::Test {
@@ -78,7 +105,10 @@ protected:
         steps.insert(steps.begin(), [] { return find_window(kTitle) != nullptr; });
         steps.push_back(press(kTitle, L"OK"));
         DialogDriver driver(std::move(steps));
-        ASSERT_HR(S_OK, dialog->OpenConference(all.get(), nullptr));
+        {
+            ClientPath::Redirected hives(path);
+            ASSERT_HR(S_OK, dialog->OpenConference(all.get(), nullptr));
+        }
         EXPECT_TRUE(driver.finished());
         EXPECT_TRUE(driver.boxes().empty());
         EXPECT_TRUE(gone(kTitle));
@@ -187,7 +217,7 @@ TEST_F(ActionsConferenceCall, HostileTargetsNeverAddTargetsParametersOrSwitches)
 
 TEST_F(ActionsConferenceCall, AClientPathOnlyForTheUserStartsNothing) {
     path.remove_machine_value();
-    auto user = kit::win::create_key(HKEY_CURRENT_USER, kPhoneKey);
+    path.set_user_value();
     open({maker.contact(L"Alice", L"tolvo:alice"), maker.contact(L"Bob", L"tolvo:bob.jones")});
     EXPECT_TRUE(starts(0).empty());
 }
