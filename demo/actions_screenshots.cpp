@@ -1,18 +1,24 @@
 // The actions dialog in the demo: the e-mail component's contacts in the conference and
-// add-e-mail windows, the send-message window and the about box, each opened through
-// IDlgActions as the component opens it; each window's picture is saved to the folder
-// given as the first argument (actions-*.png), then the window is closed by its button.
+// add-e-mail windows, the match-user window with the client's contacts in its list, the
+// send-message window and the about box, each opened
+// through IDlgActions as the component opens it, beside the simulated client; each
+// window's picture is saved to the folder given as the first argument (actions-*.png),
+// then the window is closed by its button.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TolvoEmailComponent.h"
 #include "TolvoLanguageTranslation.h"
+#include "Tolvo4COM.h"
 #include "dlgs-actions-lib.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
+#include "sim/client/testing/client_process.h"
 #include "sim/outlook/host/window_capture.h"
 
 using kit::com::Bstr;
@@ -46,12 +52,28 @@ BOOL CALLBACK by_text(HWND window, LPARAM data) {
     return TRUE;
 }
 
-// The demo's user: once the window of the title is up and has painted, saves its picture
-// and presses the button of that caption.
+BOOL CALLBACK first_list_view(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (_wcsicmp(name, WC_LISTVIEWW) != 0) return TRUE;
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
+}
+
+// A window whose list view shows rows.
+bool list_has_rows(HWND window) {
+    HWND list = nullptr;
+    EnumChildWindows(window, first_list_view, reinterpret_cast<LPARAM>(&list));
+    return list && ListView_GetItemCount(list) > 0;
+}
+
+// The demo's user: once the window of the title is up, is ready (when a test is given) and
+// has painted, saves its picture and presses the button of that caption.
 class WindowUser {
 public:
-    WindowUser(std::wstring title, std::wstring picture, std::wstring button)
-        : title_(std::move(title)), picture_(std::move(picture)), button_(std::move(button)) {
+    WindowUser(std::wstring title, std::wstring picture, std::wstring button,
+               std::function<bool(HWND)> ready = nullptr)
+        : title_(std::move(title)), picture_(std::move(picture)), button_(std::move(button)), ready_(std::move(ready)) {
         current_ = this;
         timer_ = SetTimer(nullptr, 0, 300, &WindowUser::tick);
     }
@@ -69,7 +91,7 @@ private:
         if (pressed_) return;
         Search window{title_};
         EnumWindows(by_text, reinterpret_cast<LPARAM>(&window));
-        if (!window.found) return;
+        if (!window.found || (ready_ && !ready_(window.found))) return;
         if (++ticks_ < 2) return;  // one more tick: the rows and pictures are painted
         saved_ = SUCCEEDED(sim::outlook::host::save_window_image(window.found, picture_));
         Search button{button_};
@@ -81,6 +103,7 @@ private:
 
     static inline WindowUser* current_ = nullptr;
     std::wstring title_, picture_, button_;
+    std::function<bool(HWND)> ready_;
     UINT_PTR timer_ = 0;
     int ticks_ = 0;
     bool saved_ = false;
@@ -115,7 +138,15 @@ int main(int argc, char** argv) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     int status = 0;
     {
+        tolvo::testing::ClientProcess client(L"" TOLVO_BINARY_DIR "/bin/tolvo.exe",
+                                             L"" TOLVO_SOURCE_DIR "/sim/client/fixtures/default.ini");
+        if (!client.Start(L" /noannounce", 10000)) {
+            print(L"the simulated client did not start");
+            return 1;
+        }
         ComPtr<ITEC> tec;
+        ComPtr<IDispatch> tolvo_object;
+        ComPtr<ITolvo> tolvo;
         ComPtr<IDlgActions> dialog;
         ComPtr<IDispatch> translator;
         ComPtr<ITolvoLangTranslator> loaded;
@@ -127,6 +158,12 @@ int main(int argc, char** argv) {
             FAILED(kit::com::create_instance(L"TolvoLanguageTranslation.CSVTableTranslator", loaded)) ||
             FAILED(loaded->Load(Bstr(L"en").get(), Bstr(L"").get())) || FAILED(loaded.query(translator))) {
             print(L"the e-mail component did not start");
+            return 1;
+        }
+        // The component's client object attached, as when the component opens the dialogs.
+        if (FAILED(tec->get_Tolvo(tolvo_object.put())) || !tolvo_object || FAILED(tolvo_object.query(tolvo)) ||
+            FAILED(tolvo->Attach(5, VARIANT_TRUE))) {
+            print(L"the e-mail component's client object did not attach");
             return 1;
         }
         contacts->Add(contact(tec.get(), L"Alice Smith", L"tolvo:alice.smith", L"+4930123456", L"alice@example.com").get());
@@ -148,6 +185,14 @@ int main(int argc, char** argv) {
             WindowUser user(L"Tolvo Conference Call", folder + L"actions-conference.png", L"Cancel");
             dialog->OpenConference(contacts.get(), nullptr);
             report(L"the conference window", user);
+        }
+        if (open()) {
+            WindowUser user(L"Change Tolvo Name Bob Jones", folder + L"actions-match-users.png", L"Cancel",
+                            &list_has_rows);
+            ComPtr<IABContact> bob = contact(tec.get(), L"Bob Jones", L"tolvo:bob.jones", L"", L"bob@example.com");
+            Bstr name;
+            dialog->OpenFindTolvoUser(bob.get(), tolvo_object.get(), name.put());
+            report(L"the match-user window", user);
         }
         if (open()) {
             WindowUser user(L"Tolvo Toolbar for Outlook Send chat message", folder + L"actions-send-message.png",

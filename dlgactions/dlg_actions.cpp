@@ -7,6 +7,7 @@
 #include "dlgactions/conference_form.h"
 #include "dlgactions/lang_keys.h"
 #include "dlgactions/library_state.h"
+#include "dlgactions/match_users_form.h"
 #include "dlgactions/send_message_form.h"
 #include "kit/com/bstr.h"
 #include "shared/dialogs/dialog_languages.h"
@@ -59,13 +60,29 @@ HRESULT CDlgActions::query_extra(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP CDlgActions::OpenFindTolvoUser(IABContact*, IDispatch* Tolvo, BSTR* pstrTolvoName) {
+STDMETHODIMP CDlgActions::OpenFindTolvoUser(IABContact* ContactToMatch, IDispatch* Tolvo, BSTR* pstrTolvoName) {
     if (pstrTolvoName) *pstrTolvoName = nullptr;
+    std::wstring chosen;
     shared::ignoring_errors([&] {
         subSetLastStep(L"Openeing find user dialog");
-        opening(L"IDlgActions_OpenFindTolvoUser", [&] { client_object(Tolvo); });
+        opening(L"IDlgActions_OpenFindTolvoUser", [&] {
+            frmMatchUsers& form = match_users_form();
+            if (form.blnLoaded) form.Hide();
+            form.objTolvo = client_object(Tolvo);
+            form.objABContact = ComPtr<IABContact>(ContactToMatch);
+            if (form.blnLoaded) form.reload();
+            form.show_modal();
+            // Cancel emptied the contact member: nothing chosen. Otherwise (OK, or the
+            // window closed by its frame) the contact's name as it is now.
+            if (form.objABContact) {
+                kit::com::Bstr name;
+                shared::check(form.objABContact->get_TolvoName(name.put()), L"TolvoName");
+                chosen = name.str();
+                form.objABContact.reset();
+            }
+        });
     });
-    if (pstrTolvoName && !*pstrTolvoName) kit::com::copy_to(L"", pstrTolvoName);
+    if (pstrTolvoName) kit::com::copy_to(chosen, pstrTolvoName);
     return S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "dlgactions/add_email_form.h"
 #include "dlgactions/conference_form.h"
 #include "dlgactions/icon_control.h"
+#include "dlgactions/match_users_form.h"
 #include "dlgactions/send_message_form.h"
 #include "shared/dialogs/dialog_languages.h"
 #include "shared/dialogs/dialog_library.h"
@@ -35,6 +36,11 @@ frmConference& conference_form() {
     return form;
 }
 
+frmMatchUsers& match_users_form() {
+    thread_local frmMatchUsers form;
+    return form;
+}
+
 frmSendMessage& send_message_form() {
     thread_local frmSendMessage form;
     return form;
@@ -44,12 +50,16 @@ void subUnloadForms() {
     shared::ignoring_errors([] { about_form().Unload(); });
     shared::ignoring_errors([] { add_email_form().Unload(); });
     shared::ignoring_errors([] { conference_form().Unload(); });
+    shared::ignoring_errors([] { match_users_form().Unload(); });
     shared::ignoring_errors([] { send_message_form().Unload(); });
 }
 
 void release_thread_references() {
     subUnloadForms();
     send_message_form().objTolvo.reset();
+    frmMatchUsers& match_users = match_users_form();
+    match_users.objABContact.reset();
+    match_users.objTolvo.reset();
     frmConference& conference = conference_form();
     conference.objContacts.reset();
     conference.objTolvo.reset();

@@ -14,6 +14,7 @@ namespace dlgactions {
 class frmAbout;
 class frmAddEmailToContact;
 class frmConference;
+class frmMatchUsers;
 class frmSendMessage;
 
 struct LibraryState {
@@ -26,6 +27,7 @@ LibraryState& library_state();
 frmAbout& about_form();
 frmAddEmailToContact& add_email_form();
 frmConference& conference_form();
+frmMatchUsers& match_users_form();
 frmSendMessage& send_message_form();
 
 // Unloads every window of the library: frmAbout, frmAddEmailToContact, frmConference,

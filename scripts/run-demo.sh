@@ -32,4 +32,4 @@ echo "screenshots: $build/screenshots/settings-outlook.png, $build/screenshots/s
 echo
 echo "== The actions dialog's windows =="
 "$build/tools/wine-run" "$build/bin/tolvo-actions-screenshots.exe" "Z:$build/screenshots"
-echo "screenshots: $build/screenshots/actions-conference.png, actions-send-message.png, actions-add-email.png, actions-about.png"
+echo "screenshots: $build/screenshots/actions-conference.png, actions-match-users.png, actions-send-message.png, actions-add-email.png, actions-about.png"

@@ -23,6 +23,7 @@ public:
     // Attaches the component's client object to the running client (the state in which
     // the component opens the dialogs), so that a contact's client numbers can be read.
     bool attach_client();
+    ITEC* tec() const { return tec_.get(); }
     kit::com::ComPtr<IABContact> contact(const std::wstring& full_name, const std::wstring& tolvo_name = L"",
                                          const std::vector<Number>& numbers = {},
                                          const std::vector<std::wstring>& emails = {});

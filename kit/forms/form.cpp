@@ -108,14 +108,14 @@ void Form::show_modal() {
 }
 
 FormControl* Form::add_control(const std::wstring& prog_id, const std::wstring& name, const std::wstring& kind,
-                               const RECT& twips, bool visible, HRESULT* hr) {
+                               const RECT& twips, bool visible, HRESULT* hr, const kit::controls::FormData* data) {
     if (!window_exists()) {
         if (hr) *hr = E_UNEXPECTED;
         return nullptr;
     }
     kit::controls::CControlSite* site = nullptr;
     const RECT pixels = twips_rect(twips.left, twips.top, twips.right - twips.left, twips.bottom - twips.top);
-    const HRESULT result = container().add(prog_id, name, pixels, &site, visible);
+    const HRESULT result = container().add(prog_id, name, pixels, &site, visible, data);
     if (hr) *hr = result;
     if (FAILED(result) || !site) return nullptr;
     controls_.push_back(std::make_unique<FormControl>(name, kind, site));

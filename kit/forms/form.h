@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "kit/controls/container_window.h"
+#include "kit/controls/property_bag.h"
 #include "kit/forms/form_control.h"
 
 namespace kit::forms {
@@ -58,9 +59,11 @@ public:
     bool in_handler() const noexcept { return depth_ > 0; }
 
     // ---- Child controls, placed in twips
-    // Creates and sites an ActiveX control; null when it cannot be made (hr says why).
+    // Creates and sites an ActiveX control, with the values stored with the form when
+    // given (a property bag); null when it cannot be made (hr says why).
     FormControl* add_control(const std::wstring& prog_id, const std::wstring& name, const std::wstring& kind,
-                             const RECT& twips, bool visible = true, HRESULT* hr = nullptr);
+                             const RECT& twips, bool visible = true, HRESULT* hr = nullptr,
+                             const kit::controls::FormData* data = nullptr);
     // A frame or a shape of ours, painted in its back colour (bordered: a shape's outline).
     FormControl* add_frame(const std::wstring& name, const std::wstring& kind, const RECT& twips, COLORREF back,
                            bool bordered);
