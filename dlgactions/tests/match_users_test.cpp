@@ -159,6 +159,34 @@ protected:
     std::wstring window_title;
 };
 
+TEST_F(ActionsMatchUsers, TheListHidesHandlesWithAPlusOrAnOutlookPrefix) {
+    ComPtr<IABContact> bob = maker.contact(L"Bob", L"", {}, {L"bob@example.com"});
+    ASSERT_TRUE(bob);
+    const std::wstring title = L"Find Tolvo name Bob";
+    std::vector<std::wstring> shown;
+    EXPECT_EQ(L"", open(bob.get(), {loaded(title), [this] {
+                                        return sim(L"SEND CONTROLS AUTH_CONTACTS_PROFILES "
+                                                   L"alice.smith;Alice Smith;;;;ONLINE;Alice Smith;TRUE,"
+                                                   L"+4930111222;Plus Number;;;;ONLINE;Plus Number;FALSE,"
+                                                   L"bob+x;Bob Plus;;;;ONLINE;Bob Plus;FALSE,"
+                                                   L"outlook:carl.x;Outlook Carl;;;;ONLINE;Outlook Carl;FALSE,"
+                                                   L"OutLook:dora.x;Outlook Dora;;;;ONLINE;Outlook Dora;FALSE,"
+                                                   L"my.outlook:eve;Eve Outlook;;;;ONLINE;Eve Outlook;FALSE,"
+                                                   L"zoe.new;Zoe New;;;;ONLINE;Zoe New;FALSE");
+                                    },
+                                    [&] {
+                                        shown = handles(list);
+                                        return row_of(list, L"zoe.new") >= 0;
+                                    },
+                                    press(title, L"Cancel")}));
+    EXPECT_EQ((std::vector<std::wstring>{L"alice.smith", L"my.outlook:eve", L"zoe.new"}),
+              [&] {
+                  auto sorted = shown;
+                  std::sort(sorted.begin(), sorted.end());
+                  return sorted;
+              }());
+}
+
 TEST_F(ActionsMatchUsers, CancelGivesNothingAndFindSearchesTheFirstAddressOnlyWhenTheClientLetsIt) {
     ComPtr<IABContact> bob = maker.contact(L"  Bob Smith ", L"", {}, {L"a@example.com", L"b@example.com"});
     ASSERT_TRUE(bob);
