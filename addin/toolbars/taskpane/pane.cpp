@@ -1,5 +1,6 @@
 #include "addin/toolbars/taskpane/pane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 

@@ -163,12 +163,7 @@ void cTaskPaneButton::subCreatePopup(const LateObject& inspector, const LateObje
     shared::guarded(L"cTaskPaneButton.subCreatePopup", [&] {
         fncCreatePopupCommandBar(inspector);
         modErroHandling::subSetLastStep(L"Creating Popup in task pane");
-        // The popup offers the contact's actions.
-        if (contact && objPopupCommandBar) {
-            const LateObject actions = tec().object(L"DDActionsForContact", {Variant(contact.dispatch())});
-            const long count = actions ? actions.number(L"Count") : 0;
-            for (long i = 1; i <= count; ++i) add_popup_entry(actions.object(L"Item", {Variant(i)}), contact);
-        }
+        fill_popup(contact);
         const bool appointment = fncIsAppointment();
         LateObject pane = objParentToolbar ? objParentToolbar->pane() : LateObject();
         if (!appointment) {
@@ -181,6 +176,39 @@ void cTaskPaneButton::subCreatePopup(const LateObject& inspector, const LateObje
         dropdown.put(L"ContactName", Variant(contact ? contact.text(L"FullName") : std::wstring(addin::kProductTitle)));
         dropdown.put_ref(L"DropdownMenu", Variant(objPopupCommandBar.dispatch()));
         if (appointment) dropdown.put(L"ContactType", Variant(std::wstring()));
+    });
+}
+
+void cTaskPaneButton::fill_popup(const LateObject& contact) {
+    if (!contact || !objPopupCommandBar) return;
+    const LateObject actions = tec().object(L"DDActionsForContact", {Variant(contact.dispatch())});
+    const long count = actions ? actions.number(L"Count") : 0;
+    for (long i = 1; i <= count; ++i) add_popup_entry(actions.object(L"Item", {Variant(i)}), contact);
+}
+
+void cTaskPaneButton::subCreateBodyPopup(const LateObject& inspector, const LateObject& body_contact,
+                                         bool after_attachments) {
+    shared::guarded(L"cTaskPaneButton.subCreateBodyPopup", [&] {
+        modErroHandling::subSetLastStep(
+            L"Creating popup for telephone numbers found in the message body for the task pane");
+        fncCreatePopupCommandBar(inspector);
+        fill_popup(body_contact);
+        const LateObject pane = objParentToolbar ? objParentToolbar->pane() : LateObject();
+        if (!pane) return;
+        if (!after_attachments) {
+            LateObject line;
+            if (!ignoring_errors([&] { line = LateObject::from(pane.call(L"AddSeparator")); })) return;
+            if (line) keep_pane_control(line.text(L"Name"));
+        }
+        const LateObject dropdown = pane.object(L"AddDropdown");
+        if (!dropdown) return;
+        keep_pane_control(dropdown.text(L"ControlName"));
+        dropdown.put(L"ContactName", Variant(modLangs::LNGBODY()));
+        dropdown.put_ref(L"DropdownMenu", Variant(objPopupCommandBar.dispatch()));
+        dropdown.put(L"ContactType", Variant(std::wstring()));
+        // The TolvoOut face stands for the numbers.
+        const kit::com::ComPtr<IPictureDisp> picture = action_picture(12);
+        if (picture) dropdown.put_ref(L"Picture", Variant(static_cast<IDispatch*>(picture.get())));
     });
 }
 

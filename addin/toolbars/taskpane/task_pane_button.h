@@ -50,6 +50,10 @@ public:
 
     void subCleanup();
     void subCreatePopup(const shared::LateObject& inspector, const shared::LateObject& contact);
+    // A drop-down for the phone numbers of the message body (held by one contact); a
+    // separator above it unless an attachment drop-down stands right above.
+    void subCreateBodyPopup(const shared::LateObject& inspector, const shared::LateObject& body_contact,
+                            bool after_attachments);
     void subAddCurrContact(const shared::LateObject& value);
     void subLoadFromAction(const shared::LateObject& action, const std::wstring& strCurrExtraData);
     void objActionButton_Click();
@@ -66,6 +70,8 @@ private:
     bool fncIsAppointment() const;
     // Adds one of the popup's command-bar buttons for an action of the contact.
     void add_popup_entry(const shared::LateObject& action, const shared::LateObject& contact);
+    // The popup's buttons: the contact's actions.
+    void fill_popup(const shared::LateObject& contact);
     void run_with(const shared::LateObject& contact_or_collection);
     void topic_rule();
     void not_enough(long id) const;

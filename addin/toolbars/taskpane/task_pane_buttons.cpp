@@ -64,6 +64,15 @@ void cTaskPaneButtons::AddContactSubmenu(const LateObject& inspector, const Late
     });
 }
 
+void cTaskPaneButtons::AddBodyDropdown(const LateObject& inspector, const LateObject& body_contact) {
+    shared::guarded(L"cTaskPaneButtons.AddBodyDropdown", [&] {
+        auto entry = new_entry();
+        entry->subCreateBodyPopup(inspector, body_contact, bAttachments);
+        colButtons.push_back(entry);
+        bBody = true;
+    });
+}
+
 void cTaskPaneButtons::AddContactButtons(const LateObject& contact, bool blnIsContactItem) {
     shared::guarded(L"cTaskPaneButtons.AddContactButtons", [&] {
         if (!contact) return;

@@ -30,6 +30,7 @@ public:
     void subRemoveButtons();
     void AddButtons();
     void Disable();
+    void AddBodyDropdown(const shared::LateObject& inspector, const shared::LateObject& body_contact);
     void AddCollectionButtons();
     void AddContactSubmenu(const shared::LateObject& inspector, const shared::LateObject& contact);
     void AddContactButtons(const shared::LateObject& contact, bool blnIsContactItem);

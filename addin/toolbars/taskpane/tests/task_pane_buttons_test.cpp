@@ -237,6 +237,32 @@ TEST_F(TaskPaneButtonsTest, AContactsDropDownGetsASeparatorAndThePopupOfItsActio
     EXPECT_EQ(bar_count(), bars) << "the popup stayed in the inspector's bars";
 }
 
+TEST_F(TaskPaneButtonsTest, ABodyDropDownHasNoSeparatorRightBelowAnAttachmentDropDown) {
+    const long bars = bar_count();
+    const struct {
+        bool after_attachments;
+        long top;  // with a separator: 26.8 + 77 + 15 x 2; without: 26.8 + 77 + 15
+        int windows;
+    } cases[] = {{false, 134, 2}, {true, 119, 2}};
+    for (const auto& c : cases) {
+        family = new_family();
+        family->bAttachments = c.after_attachments;
+        family->AddBodyDropdown(inspector, alice);
+        EXPECT_TRUE(family->bBody);
+        ASSERT_EQ(family->colButtons.size(), 1u);
+        EXPECT_TRUE(family->colButtons.front()->objPopupCommandBar);
+        ASSERT_EQ(child_count(pane_window), c.windows);
+        HWND dropdown = nullptr;
+        for (HWND w = GetWindow(pane_window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (top_in_parent(w) != 88) dropdown = w;
+        ASSERT_TRUE(dropdown);
+        EXPECT_EQ(top_in_parent(dropdown), c.top) << "after attachments: " << c.after_attachments;
+        family.reset();
+        EXPECT_EQ(child_count(pane_window), 1);
+        EXPECT_EQ(bar_count(), bars);
+    }
+}
+
 TEST_F(TaskPaneButtonsTest, AnalysingAgainAndAgainNeitherStacksEntriesNorLeaksWindowsOrPopups) {
     const long bars = bar_count();
     for (int round = 0; round < 25; ++round) {
