@@ -120,6 +120,21 @@ protected:
         return row ? (*row)[0] : L"";
     }
 
+    // Closes the host: the add-in is disconnected, none of its objects is left alive (its
+    // DLL may be unloaded once the host let it go) and the program ends cleanly.
+    void quit_and_expect_nothing_left() {
+        const size_t before_quit = host->journal_size();
+        host->request({L"quit"});
+        EXPECT_TRUE(host->wait_for_line({L"host", L"addin-disconnected", kAddin}, kHostWaitMs, before_quit))
+            << journal_text();
+        const auto unload = host->wait_for_line({L"host", L"addin-unload", kAddin}, kHostWaitMs, before_quit);
+        ASSERT_TRUE(unload) << journal_text();
+        EXPECT_EQ(L"0x00000000", unload->back()) << "objects of the add-in are still alive";
+        const auto exit_code = host->wait_exit(kHostWaitMs);
+        ASSERT_TRUE(exit_code);
+        EXPECT_EQ(0u, *exit_code);
+    }
+
     void expect_no_error_box() {
         for (const Fields& line : host->journal())
             EXPECT_FALSE(line.size() > 1 && line[0] == L"host" && line[1] == L"dialog") << journal_text();

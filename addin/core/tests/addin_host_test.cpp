@@ -31,14 +31,26 @@ TEST_F(AddinHostTest, TheHostLoadsTheAddinWhichBuildsItsToolbarAndJournalsACallO
     EXPECT_EQ(L"Anna Berg", link->back());
     expect_no_error_box();
 
-    // Closing the host shuts the add-in down and the program ends cleanly.
-    const size_t before_quit = host->journal_size();
-    host->request({L"quit"});
-    EXPECT_TRUE(host->wait_for_line({L"host", L"addin-disconnected", kAddin}, kHostWaitMs, before_quit))
-        << journal_text();
-    const auto exit_code = host->wait_exit(kHostWaitMs);
-    ASSERT_TRUE(exit_code);
-    EXPECT_EQ(0u, *exit_code);
+    // Closing the host shuts the add-in down, leaves none of its objects and ends cleanly.
+    quit_and_expect_nothing_left();
+}
+
+// Closed while its windows are open, a mail with the product's pane among them, the host
+// still leaves no object of the add-in alive.
+TEST_F(AddinHostTest, ClosingTheHostWithOpenWindowsAndAPaneLeavesNoObjectOfTheAddin) {
+    start({L"--version=12"});
+    ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
+    const Reply contacts = host->request({L"open-explorer", L"contacts"});
+    ASSERT_TRUE(contacts.ok);
+    ASSERT_TRUE(wait_for_button(contacts.message, kToolsButton)) << journal_text();
+    const Reply opened = host->request({L"open-item", entry_id(L"inbox", L"Welcome to the team")});
+    ASSERT_TRUE(opened.ok);
+    ASSERT_TRUE(wait_for_reply({L"panes", opened.message}, [](const Reply& panes) {
+        return find_row(panes, [](const Fields& r) { return r.size() > 1 && r[0] == kBar && r[1] == L"true"; });
+    })) << journal_text();
+    ASSERT_TRUE(host->request({L"new-mail"}).ok);
+    quit_and_expect_nothing_left();
+    expect_no_error_box();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sim/outlook/host/addin_host.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "kit/com/bstr.h"
 #include "kit/com/safearray.h"
@@ -14,6 +15,30 @@ std::wstring hresult_text(HRESULT hr) {
     wchar_t text[16];
     std::swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(hr));
     return text;
+}
+
+// The module of the in-process server registered for the ProgID, when it is loaded.
+HMODULE server_module(const std::wstring& prog_id) {
+    CLSID clsid;
+    if (FAILED(CLSIDFromProgID(prog_id.c_str(), &clsid))) return nullptr;
+    wchar_t text[40];
+    if (!StringFromGUID2(clsid, text, 40)) return nullptr;
+    kit::win::UniqueHKey key = kit::win::open_key(HKEY_CLASSES_ROOT, std::wstring(L"CLSID\\") + text + L"\\InprocServer32");
+    if (!key) return nullptr;
+    const auto path = kit::win::get_string(key.get(), L"");
+    return path ? GetModuleHandleW(path->c_str()) : nullptr;
+}
+
+// What the add-in's DLL answers, once the host let the add-in go, when asked whether it
+// may be unloaded (as CoFreeUnusedLibraries asks it): S_OK when none of its objects is
+// alive and nothing locks it.
+std::optional<HRESULT> can_unload(const std::wstring& prog_id) {
+    HMODULE module = server_module(prog_id);
+    if (!module) return std::nullopt;
+    using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+    auto ask = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    if (!ask) return std::nullopt;
+    return ask();
 }
 
 // The `custom` argument of every call: an empty array of variants.
@@ -109,9 +134,13 @@ void AddinHost::shutdown() {
         loaded.instance_object->set_object(nullptr, false);
         journal_({L"host", L"addin-disconnected", loaded.addin.prog_id});
     }
+    std::vector<std::wstring> released;
+    for (const Loaded& loaded : loaded_) released.push_back(loaded.addin.prog_id);
     loaded_.clear();
     factory_ = nullptr;
     application_ = nullptr;
+    for (const std::wstring& prog_id : released)
+        if (const auto answer = can_unload(prog_id)) journal_({L"host", L"addin-unload", prog_id, hresult_text(*answer)});
 }
 
 std::vector<RegisteredAddin> read_registered_addins() {
