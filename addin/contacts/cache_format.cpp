@@ -1,25 +1,37 @@
 #include "addin/contacts/cache_format.h"
 
 #include <cwctype>
+#include <initializer_list>
 
 namespace addin::contacts {
 
 namespace {
 
-std::wstring open_tag(std::wstring_view name) { return L"<" + std::wstring(name) + L">"; }
-std::wstring close_tag(std::wstring_view name) { return L"</" + std::wstring(name) + L">"; }
+// An element's opening and closing tags, made once.
+struct Tag {
+    explicit Tag(std::wstring_view name)
+        : open(L"<" + std::wstring(name) + L">"), close(L"</" + std::wstring(name) + L">") {}
+    std::wstring open;
+    std::wstring close;
+};
 
-void element(std::wstring& line, std::wstring_view name, std::wstring_view value) {
-    line += open_tag(name);
+const Tag kCity{L"City"}, kCountries{L"Countries"}, kCountry{L"Country"}, kEmails{L"Emails"}, kEmail{L"Email"},
+    kFirstName{L"FirstName"}, kFullName{L"FullName"}, kHomepage{L"Homepage"}, kId{L"ID"}, kLongId{L"longID"},
+    kPhoneNumbers{L"PhoneNumbers"}, kPhoneNumber{L"PhoneNumber"}, kSex{L"Sex"}, kTolvoName{L"TolvoName"},
+    kBirthday{L"Birthday"}, kNumberToCall{L"NumberToCall"}, kNumberToDisplay{L"NumberToDisplay"}, kIsFax{L"isfax"},
+    kIsMobile{L"IsMobile"}, kPhoneNumberName{L"PhoneNumberName"};
+constexpr std::wstring_view kContactStart = L"<ABContact>", kContactEnd = L"</ABContact>";
+
+void element(std::wstring& line, const Tag& tag, std::wstring_view value) {
+    line += tag.open;
     line += value;
-    line += close_tag(name);
+    line += tag.close;
 }
 
-void list_element(std::wstring& line, std::wstring_view list, std::wstring_view entry,
-                  const std::vector<std::wstring>& values) {
-    line += open_tag(list);
+void list_element(std::wstring& line, const Tag& list, const Tag& entry, const std::vector<std::wstring>& values) {
+    line += list.open;
     for (const std::wstring& v : values) element(line, entry, v);
-    line += close_tag(list);
+    line += list.close;
 }
 
 std::wstring without_line_breaks(std::wstring text) {
@@ -41,27 +53,26 @@ public:
         pos_ += text.size();
         return true;
     }
-    // Whether the element `name` comes next.
-    bool next_is(std::wstring_view name) const { return starts_with(open_tag(name)); }
+    // Whether the element comes next.
+    bool next_is(const Tag& tag) const { return starts_with(tag.open); }
 
-    // The value of element `name`, which must come next: it ends at the first closing tag
+    // The value of the element, which must come next: it ends at the first closing tag
     // that one of `followers` (opening tags, or the line's end tag) follows directly.
-    std::optional<std::wstring> value(std::wstring_view name, const std::vector<std::wstring>& followers) {
-        if (!take(open_tag(name))) return std::nullopt;
-        const std::wstring close = close_tag(name);
+    bool value(const Tag& tag, std::initializer_list<std::wstring_view> followers, std::wstring& out) {
+        if (!take(tag.open)) return false;
         size_t at = pos_;
-        while ((at = line_.find(close, at)) != std::wstring_view::npos) {
-            const std::wstring_view after = line_.substr(at + close.size());
-            for (const std::wstring& f : followers) {
+        while ((at = line_.find(tag.close, at)) != std::wstring_view::npos) {
+            const std::wstring_view after = line_.substr(at + tag.close.size());
+            for (std::wstring_view f : followers) {
                 if (after.substr(0, f.size()) == f) {
-                    std::wstring v(line_.substr(pos_, at - pos_));
-                    pos_ = at + close.size();
-                    return v;
+                    out.assign(line_.substr(pos_, at - pos_));
+                    pos_ = at + tag.close.size();
+                    return true;
                 }
             }
-            at += close.size();
+            at += tag.close.size();
         }
-        return std::nullopt;
+        return false;
     }
 
 private:
@@ -71,15 +82,14 @@ private:
 
 // The pieces of a list value split at each opening `entry` tag, each with its closing
 // tags removed; the empty text before the first is left out.
-std::vector<std::wstring> split_list(std::wstring_view value, std::wstring_view entry) {
-    const std::wstring open = open_tag(entry), close = close_tag(entry);
+std::vector<std::wstring> split_list(std::wstring_view value, const Tag& entry) {
     std::vector<std::wstring> pieces;
-    size_t start = value.find(open);
+    size_t start = value.find(entry.open);
     while (start != std::wstring_view::npos) {
-        const size_t from = start + open.size();
-        const size_t next = value.find(open, from);
+        const size_t from = start + entry.open.size();
+        const size_t next = value.find(entry.open, from);
         std::wstring piece(value.substr(from, next == std::wstring_view::npos ? std::wstring_view::npos : next - from));
-        for (size_t c; (c = piece.find(close)) != std::wstring::npos;) piece.erase(c, close.size());
+        for (size_t c; (c = piece.find(entry.close)) != std::wstring::npos;) piece.erase(c, entry.close.size());
         pieces.push_back(std::move(piece));
         start = next;
     }
@@ -87,12 +97,11 @@ std::vector<std::wstring> split_list(std::wstring_view value, std::wstring_view 
 }
 
 // The value of a phone number's part: between its tags, which must both be there.
-std::optional<std::wstring> phone_part(std::wstring_view piece, std::wstring_view name) {
-    const std::wstring open = open_tag(name), close = close_tag(name);
-    const size_t p = piece.find(open);
+std::optional<std::wstring> phone_part(std::wstring_view piece, const Tag& tag) {
+    const size_t p = piece.find(tag.open);
     if (p == std::wstring_view::npos) return std::nullopt;
-    const size_t from = p + open.size();
-    const size_t q = piece.find(close, from);
+    const size_t from = p + tag.open.size();
+    const size_t q = piece.find(tag.close, from);
     if (q == std::wstring_view::npos) return std::nullopt;
     return std::wstring(piece.substr(from, q - from));
 }
@@ -133,43 +142,44 @@ std::optional<bool> parse_flag(std::wstring_view text) {
 }
 
 std::wstring contact_line(const CachedContact& c) {
-    std::wstring line = L"<ABContact>";
-    element(line, L"Birthday", c.birthday);
-    element(line, L"City", c.city);
-    if (c.countries) list_element(line, L"Countries", L"Country", *c.countries);
-    if (c.emails) list_element(line, L"Emails", L"Email", *c.emails);
-    element(line, L"FirstName", c.first_name);
-    element(line, L"FullName", c.full_name);
-    element(line, L"Homepage", c.homepage);
-    element(line, L"ID", c.id);
-    element(line, L"longID", std::to_wstring(c.long_id));
+    std::wstring line(kContactStart);
+    element(line, kBirthday, c.birthday);
+    element(line, kCity, c.city);
+    if (c.countries) list_element(line, kCountries, kCountry, *c.countries);
+    if (c.emails) list_element(line, kEmails, kEmail, *c.emails);
+    element(line, kFirstName, c.first_name);
+    element(line, kFullName, c.full_name);
+    element(line, kHomepage, c.homepage);
+    element(line, kId, c.id);
+    element(line, kLongId, std::to_wstring(c.long_id));
     if (c.phones) {
-        line += L"<PhoneNumbers>";
+        line += kPhoneNumbers.open;
         for (const CachedPhone& p : *c.phones) {
-            line += L"<PhoneNumber>";
-            element(line, L"NumberToCall", p.number_to_call);
-            element(line, L"NumberToDisplay", p.number_to_display);
-            element(line, L"isfax", flag_text(p.is_fax));
-            element(line, L"IsMobile", flag_text(p.is_mobile));
-            element(line, L"PhoneNumberName", p.name);
-            line += L"</PhoneNumber>";
+            line += kPhoneNumber.open;
+            element(line, kNumberToCall, p.number_to_call);
+            element(line, kNumberToDisplay, p.number_to_display);
+            element(line, kIsFax, flag_text(p.is_fax));
+            element(line, kIsMobile, flag_text(p.is_mobile));
+            element(line, kPhoneNumberName, p.name);
+            line += kPhoneNumber.close;
         }
-        line += L"</PhoneNumbers>";
+        line += kPhoneNumbers.close;
     }
-    element(line, L"Sex", std::to_wstring(c.sex));
-    element(line, L"TolvoName", c.tolvo_name);
-    line += L"</ABContact>";
+    element(line, kSex, std::to_wstring(c.sex));
+    element(line, kTolvoName, c.tolvo_name);
+    line += kContactEnd;
     return without_line_breaks(std::move(line));
 }
 
 std::wstring own_email_line(std::wstring_view address) {
     std::wstring line;
-    element(line, L"Email", address);
+    element(line, kEmail, address);
     return without_line_breaks(std::move(line));
 }
 
 CacheLine classify_cache_line(std::wstring_view line) {
-    if (line.size() > 11 && line.substr(0, 11) == L"<ABContact>" && line.find(L"</ABContact>") != std::wstring_view::npos)
+    if (line.size() > kContactStart.size() && line.substr(0, kContactStart.size()) == kContactStart &&
+        line.find(kContactEnd) != std::wstring_view::npos)
         return CacheLine::Contact;
     if (line.substr(0, 7) == L"<Email>") return CacheLine::OwnEmail;
     return CacheLine::Other;
@@ -189,64 +199,54 @@ std::optional<CachedContact> parse_contact_line(std::wstring_view line, LineProb
         return std::nullopt;
     };
     LineReader r(line);
-    if (!r.take(L"<ABContact>")) return fail(L"no <ABContact> at the start");
+    if (!r.take(kContactStart)) return fail(L"no <ABContact> at the start");
     CachedContact c;
-    const std::wstring city = open_tag(L"City"), countries = open_tag(L"Countries"), emails = open_tag(L"Emails"),
-                       first = open_tag(L"FirstName"), full = open_tag(L"FullName"), home = open_tag(L"Homepage"),
-                       id = open_tag(L"ID"), long_id = open_tag(L"longID"), phones = open_tag(L"PhoneNumbers"),
-                       sex = open_tag(L"Sex"), tolvo = open_tag(L"TolvoName"), end = L"</ABContact>";
-    auto read = [&](const wchar_t* name, std::wstring& target, const std::vector<std::wstring>& followers) {
-        auto v = r.value(name, followers);
-        if (!v) return false;
-        target = std::move(*v);
-        return true;
-    };
-    if (!read(L"Birthday", c.birthday, {city})) return fail(L"Birthday");
-    if (!read(L"City", c.city, {countries, emails, first})) return fail(L"City");
+    if (!r.value(kBirthday, {kCity.open}, c.birthday)) return fail(L"Birthday");
+    if (!r.value(kCity, {kCountries.open, kEmails.open, kFirstName.open}, c.city)) return fail(L"City");
     std::wstring list;
-    if (r.next_is(L"Countries")) {
-        if (!read(L"Countries", list, {emails, first})) return fail(L"Countries");
-        c.countries = split_list(list, L"Country");
+    if (r.next_is(kCountries)) {
+        if (!r.value(kCountries, {kEmails.open, kFirstName.open}, list)) return fail(L"Countries");
+        c.countries = split_list(list, kCountry);
     }
-    if (r.next_is(L"Emails")) {
-        if (!read(L"Emails", list, {first})) return fail(L"Emails");
-        c.emails = split_list(list, L"Email");
+    if (r.next_is(kEmails)) {
+        if (!r.value(kEmails, {kFirstName.open}, list)) return fail(L"Emails");
+        c.emails = split_list(list, kEmail);
     }
-    if (!read(L"FirstName", c.first_name, {full})) return fail(L"FirstName");
-    if (!read(L"FullName", c.full_name, {home})) return fail(L"FullName");
-    if (!read(L"Homepage", c.homepage, {id})) return fail(L"Homepage");
-    if (!read(L"ID", c.id, {long_id})) return fail(L"ID");
+    if (!r.value(kFirstName, {kFullName.open}, c.first_name)) return fail(L"FirstName");
+    if (!r.value(kFullName, {kHomepage.open}, c.full_name)) return fail(L"FullName");
+    if (!r.value(kHomepage, {kId.open}, c.homepage)) return fail(L"Homepage");
+    if (!r.value(kId, {kLongId.open}, c.id)) return fail(L"ID");
     std::wstring long_text;
-    if (!read(L"longID", long_text, {phones, sex})) return fail(L"longID");
+    if (!r.value(kLongId, {kPhoneNumbers.open, kSex.open}, long_text)) return fail(L"longID");
     c.long_id = whole_number(long_text).value_or(0);
-    if (r.next_is(L"PhoneNumbers")) {
-        if (!read(L"PhoneNumbers", list, {sex})) return fail(L"PhoneNumbers");
+    if (r.next_is(kPhoneNumbers)) {
+        if (!r.value(kPhoneNumbers, {kSex.open}, list)) return fail(L"PhoneNumbers");
         std::vector<CachedPhone> numbers;
-        for (const std::wstring& piece : split_list(list, L"PhoneNumber")) {
+        for (const std::wstring& piece : split_list(list, kPhoneNumber)) {
             if (piece.empty()) continue;
-            auto call = phone_part(piece, L"NumberToCall");
-            auto display = phone_part(piece, L"NumberToDisplay");
-            auto fax = phone_part(piece, L"isfax");
-            auto mobile = phone_part(piece, L"IsMobile");
-            auto name = phone_part(piece, L"PhoneNumberName");
+            auto call = phone_part(piece, kNumberToCall);
+            auto display = phone_part(piece, kNumberToDisplay);
+            auto fax = phone_part(piece, kIsFax);
+            auto mobile = phone_part(piece, kIsMobile);
+            auto name = phone_part(piece, kPhoneNumberName);
             if (!call || !display || !fax || !mobile || !name) return fail(L"a phone number without all its parts");
             auto flag = [&](const std::wstring& text) {
                 auto f = parse_flag(text);
                 if (!f && invalid_flags) invalid_flags->push_back(text);
                 return f.value_or(false);
             };
-            numbers.push_back({*call, *display, flag(*fax), flag(*mobile), *name});
+            numbers.push_back({std::move(*call), std::move(*display), flag(*fax), flag(*mobile), std::move(*name)});
         }
         c.phones = std::move(numbers);
     }
     std::wstring sex_text;
-    if (!read(L"Sex", sex_text, {tolvo})) return fail(L"Sex");
+    if (!r.value(kSex, {kTolvoName.open}, sex_text)) return fail(L"Sex");
     if (auto s = whole_number(sex_text)) {
         c.sex = *s;
     } else {
         c.sex_read = false;
     }
-    if (!read(L"TolvoName", c.tolvo_name, {end})) return fail(L"TolvoName");
+    if (!r.value(kTolvoName, {kContactEnd}, c.tolvo_name)) return fail(L"TolvoName");
     return c;
 }
 
