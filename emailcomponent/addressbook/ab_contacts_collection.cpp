@@ -232,15 +232,23 @@ void CABContactsCollection::content_changed(IUnknown* source, unsigned changes) 
     if (source == reading_) return;
     auto it = identities().find(source);
     if (it == by_identity_.end()) return;
-    Member& m = members_[it->second];
-    if ((changes & addressbook::kFieldsChanged) && !m.fields_dirty) {
-        m.fields_dirty = true;
-        fields_dirty_.push_back(it->second);
-    }
-    if ((changes & addressbook::kNumbersChanged) && !m.numbers_dirty) {
-        m.numbers_dirty = true;
-        numbers_dirty_.push_back(it->second);
-    }
+    if (changes & addressbook::kFieldsChanged) mark(it->second, &Member::fields_dirty, fields_dirty_);
+    if (changes & addressbook::kNumbersChanged) mark(it->second, &Member::numbers_dirty, numbers_dirty_);
+}
+
+void CABContactsCollection::mark(ContactId id, bool Member::*dirty, std::vector<ContactId>& list) {
+    Member& m = members_[id];
+    if (m.*dirty) return;
+    m.*dirty = true;
+    list.push_back(id);
+}
+
+template <class Read>
+void CABContactsCollection::read_marked(bool Member::*dirty, std::vector<ContactId>& list, Read read) {
+    std::vector<ContactId> marked;
+    marked.swap(list);
+    for (ContactId id : marked)
+        if (index_.in_list(id) && members_[id].*dirty) read(id);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -254,10 +262,7 @@ void CABContactsCollection::refresh_fields() {
         fields_dirty_ = index_.contacts();
         numbers_dirty_ = fields_dirty_;
     }
-    std::vector<ContactId> dirty;
-    dirty.swap(fields_dirty_);
-    for (ContactId id : dirty)
-        if (index_.in_list(id) && members_[id].fields_dirty) read_fields(id);
+    read_marked(&Member::fields_dirty, fields_dirty_, [&](ContactId id) { read_fields(id); });
 }
 
 void CABContactsCollection::read_fields(ContactId id) {
@@ -273,22 +278,13 @@ void CABContactsCollection::read_fields(ContactId id) {
     reading_ = m.identity;
     index_.set_keys(id, plain_keys(m.own->record()));
     reading_ = nullptr;
-    if (!m.texts_dirty) {
-        m.texts_dirty = true;
-        texts_dirty_.push_back(id);
-    }
-    if (was_scanned && !m.numbers_dirty) {
-        m.numbers_dirty = true;
-        numbers_dirty_.push_back(id);
-    }
+    mark(id, &Member::texts_dirty, texts_dirty_);
+    if (was_scanned) mark(id, &Member::numbers_dirty, numbers_dirty_);
 }
 
 void CABContactsCollection::refresh_texts() {
     refresh_fields();
-    std::vector<ContactId> dirty;
-    dirty.swap(texts_dirty_);
-    for (ContactId id : dirty)
-        if (index_.in_list(id) && members_[id].texts_dirty) read_texts(id);
+    read_marked(&Member::texts_dirty, texts_dirty_, [&](ContactId id) { read_texts(id); });
 }
 
 void CABContactsCollection::read_texts(ContactId id) {
@@ -378,20 +374,12 @@ void CABContactsCollection::refresh_numbers(ITEC* tec, const CleaningOptions& no
         // Cleaned with other options: every number is cleaned again.
         if (cleaned_with_) {
             index_.drop_phone_keys();
-            for (ContactId id : index_.contacts()) {
-                Member& m = members_[id];
-                if (!m.scanned && !m.numbers_dirty) {
-                    m.numbers_dirty = true;
-                    numbers_dirty_.push_back(id);
-                }
-            }
+            for (ContactId id : index_.contacts())
+                if (!members_[id].scanned) mark(id, &Member::numbers_dirty, numbers_dirty_);
         }
         cleaned_with_ = now;
     }
-    std::vector<ContactId> dirty;
-    dirty.swap(numbers_dirty_);
-    for (ContactId id : dirty)
-        if (index_.in_list(id) && members_[id].numbers_dirty) read_numbers(id, tec);
+    read_marked(&Member::numbers_dirty, numbers_dirty_, [&](ContactId id) { read_numbers(id, tec); });
 }
 
 void CABContactsCollection::read_numbers(ContactId id, ITEC* tec) {

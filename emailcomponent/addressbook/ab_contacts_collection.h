@@ -108,6 +108,11 @@ private:
     void refresh_numbers(ITEC* tec, const CleaningOptions& options);
     void read_fields(addressbook::ContactId id);
     void read_texts(addressbook::ContactId id);
+    // Lists a member once for the next read of one kind (its flag `dirty`, its list).
+    void mark(addressbook::ContactId id, bool Member::*dirty, std::vector<addressbook::ContactId>& list);
+    // Reads each member of the list that is still in the collection and still marked.
+    template <class Read>
+    void read_marked(bool Member::*dirty, std::vector<addressbook::ContactId>& list, Read read);
     void read_numbers(addressbook::ContactId id, ITEC* tec);
     // The options numbers are cleaned with now: read again only when the options object
     // says they may have changed, or a while after the last read (another process may

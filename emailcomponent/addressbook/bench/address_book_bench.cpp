@@ -100,39 +100,40 @@ void BM_Fill(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The first look-ups after filling: every contact is read into the index once, every
-// number cleaned once through the engine.
-void BM_FirstLookUpAfterFill(benchmark::State& state) {
+// Fills a book of range(0) contacts untimed, then times `look_up` on it.
+template <class LookUp>
+void time_first_look_up(benchmark::State& state, LookUp look_up) {
     ITEC* tec = main_object();
     for (auto _ : state) {
         state.PauseTiming();
         ComPtr<IABContactsCollection> book = fill(tec, static_cast<int>(state.range(0)));
         state.ResumeTiming();
-        ComPtr<IABContact> c;
-        book->FindByEmail(Bstr(L"nobody@example.com").get(), c.put());
-        ComPtr<IABContactsCollection> found;
-        book->FindByPhoneNumber(Bstr(L"+4930999999").get(), found.put());
+        look_up(book.get());
         state.PauseTiming();
         book = nullptr;
         state.ResumeTiming();
     }
 }
+
+// The first look-ups after filling: every contact is read into the index once, every
+// number cleaned once through the engine.
+void BM_FirstLookUpAfterFill(benchmark::State& state) {
+    time_first_look_up(state, [](IABContactsCollection* book) {
+        ComPtr<IABContact> c;
+        book->FindByEmail(Bstr(L"nobody@example.com").get(), c.put());
+        ComPtr<IABContactsCollection> found;
+        book->FindByPhoneNumber(Bstr(L"+4930999999").get(), found.put());
+    });
+}
 BENCHMARK(BM_FirstLookUpAfterFill)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The first look-up by ID after filling, as the add-in's cache fill makes it: every
-// contact is read into the index once, no number is cleaned.
+// The first look-up by ID after filling, as the add-in's cache fill makes it: only the IDs
+// and Tolvo names are read into the index, no number is cleaned.
 void BM_FirstFindByIDAfterFill(benchmark::State& state) {
-    ITEC* tec = main_object();
-    for (auto _ : state) {
-        state.PauseTiming();
-        ComPtr<IABContactsCollection> book = fill(tec, static_cast<int>(state.range(0)));
-        state.ResumeTiming();
+    time_first_look_up(state, [](IABContactsCollection* book) {
         ComPtr<IABContact> c;
         book->FindByID(Bstr(L"ID-NOBODY").get(), c.put());
-        state.PauseTiming();
-        book = nullptr;
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(BM_FirstFindByIDAfterFill)->Arg(5000)->Unit(benchmark::kMillisecond);
 
