@@ -129,6 +129,7 @@ CTCListCtrl::CTCListCtrl() : column_filter_(kDefaultColumns) {
 
 CTCListCtrl::~CTCListCtrl() {
     session_.DisconnectApi();
+    DestroyChildWindows();
     list_.Destroy();
 }
 
@@ -199,12 +200,7 @@ void CTCListCtrl::on_in_place_activated() {
     if (window() && !ListWindow()) CreateListWindow();
 }
 
-void CTCListCtrl::on_position_changed() {
-    if (!ListWindow()) return;
-    RECT area{};
-    GetClientRect(window(), &area);
-    MoveWindow(ListWindow(), 0, 0, area.right, area.bottom, TRUE);
-}
+void CTCListCtrl::on_position_changed() { Layout(); }
 
 std::vector<CLSID> CTCListCtrl::property_pages() { return {kStockFontPage}; }
 
@@ -223,6 +219,7 @@ void CTCListCtrl::CreateListWindow() {
     list_.loading = loading_count_ > 0;
     ApplyColours();
     ApplyFont();
+    CreateChildWindows();
     {
         UpdateLock lock(*this);
         BuildColumns();
@@ -230,6 +227,7 @@ void CTCListCtrl::CreateListWindow() {
         Sort();
     }
     session_.ConnectApi();
+    Layout();
 }
 
 void CTCListCtrl::ApplyColours() {
@@ -263,13 +261,35 @@ void CTCListCtrl::ApplySelectionStyle() {
 bool CTCListCtrl::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
     switch (message) {
         case WM_SIZE:
-            if (ListWindow()) MoveWindow(ListWindow(), 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+            Layout();
             return false;
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(window(), &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            result = TRUE;
+            return true;
+        }
+        case WM_COMMAND:
+            if (!OnCommand(LOWORD(wparam))) return false;
+            // A button's click still reaches the button.
+            if (lparam && (LOWORD(wparam) == kCallButtonId || LOWORD(wparam) == kHangUpButtonId))
+                SendMessageW(reinterpret_cast<HWND>(lparam), kit::controls::reflected(WM_COMMAND), wparam, lparam);
+            result = 0;
+            return true;
+        case WM_INITMENUPOPUP:
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM:
+            return OnMenuItem(message, wparam, lparam, result);
         case WM_SETFOCUS:
             if (ListWindow()) SetFocus(ListWindow());
             return false;
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lparam);
+            if (header->code == TTN_GETDISPINFOW && OnToolbarTip(header)) {
+                result = 0;
+                return true;
+            }
             return header->idFrom == kListId && header->hwndFrom == ListWindow() && OnListNotify(header, result);
         }
         case WM_TIMER:
@@ -284,6 +304,7 @@ bool CTCListCtrl::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRE
             // The session hears no more of the client; the children go, then the base.
             KillTimer(window(), kPingTimer);
             session_.DisconnectApi();
+            DestroyChildWindows();
             list_.Destroy();
             DestroyIconList();
             return false;
@@ -304,6 +325,12 @@ bool CTCListCtrl::OnListNotify(NMHDR* header, LRESULT& result) {
             RowText(*reinterpret_cast<NMLVDISPINFOW*>(header));
             result = 0;
             return true;
+        case NM_RCLICK: {
+            Entry entry(*this);
+            Guard([&] { ShowContextMenu(); });
+            result = 0;
+            return true;
+        }
         case LVN_COLUMNCLICK:
             HeaderSort(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
             result = 0;
@@ -641,7 +668,11 @@ bool CTCListCtrl::SelectHandles(const std::vector<std::wstring>& handles) {
 
 void CTCListCtrl::SelectionChanged() {
     if (update_lock_ > 0) return;
-    FireCollectionEvent(kOnSelectionChanged, SelectedUsers());
+    const auto selected = SelectedUsers();
+    available_ = ComputeAvailability(selected);
+    UpdateToolbar();
+    UpdateCallButtons(selected);
+    FireCollectionEvent(kOnSelectionChanged, selected);
 }
 
 void CTCListCtrl::SetLoadingState(bool loading) {
@@ -679,9 +710,14 @@ void CTCListCtrl::FireStatusEvent(DISPID id, int status) {
 // ---------------------------------------------------------------------------------------
 // The session's host members
 
-void CTCListCtrl::FireApiAttached(TApiAttachmentStatus status) { FireStatusEvent(kOnApiAttached, status); }
+// The toolbar and the call bar follow the link's state as well as the selection.
+void CTCListCtrl::FireApiAttached(TApiAttachmentStatus status) {
+    UpdateStates();
+    FireStatusEvent(kOnApiAttached, status);
+}
 
 void CTCListCtrl::FireAppOnlineStatusChanged(TAppOnlineStatus status) {
+    UpdateStates();
     FireStatusEvent(kOnAppOnlineStatusChanged, status);
 }
 
@@ -705,6 +741,8 @@ void CTCListCtrl::HandleDisconnected() {
             DeleteRows();
             AssignUsers({});
         }
+        available_ = TAvailability();
+        UpdateStates();
         FireStatusEvent(kOnAppConnected, session_.AppConnection());
     });
 }
@@ -712,6 +750,7 @@ void CTCListCtrl::HandleDisconnected() {
 void CTCListCtrl::HandleConnected() {
     Entry entry(*this);
     Guard([&] {
+        UpdateStates();
         FireStatusEvent(kOnAppConnected, session_.AppConnection());
         session_.SendCommand(W::GET, W::CONNSTATUS);
         if (session_.SendCommand(W::GET, W::CURRENTUSERHANDLE)) session_.SendCommand(W::GET, W::USERSTATUS);
@@ -770,6 +809,7 @@ void CTCListCtrl::HandleCallStatus(const std::vector<std::wstring>& words) {
             call->Set(W::STATUS, status);
             call->placed = true;
             calls_.Append(call);
+            UpdateCallButtons({});
             // The call buttons follow here once they exist; the placed-call count first.
             if (placed_calls_ > 0) {
                 kit::com::ComPtr<ICall> wrapper;
@@ -781,6 +821,7 @@ void CTCListCtrl::HandleCallStatus(const std::vector<std::wstring>& words) {
             call->placed = false;
             call->Set(W::STATUS, status);
             if (IsEndOfCall(status)) calls_.Remove(call.get());
+            UpdateCallButtons({});
         }
         kit::com::ComPtr<ICall> wrapper;
         if (FAILED(COM::CCall::Create(call, wrapper))) return;
@@ -821,6 +862,7 @@ void CTCListCtrl::HandleProfileProperty(const std::wstring& property, const std:
     Guard([&] {
         if (!profile_) profile_ = MakeRef<Obj::CProfile>();
         profile_->Set(property, value);
+        if (property == W::PSTN_BALANCE || property == W::PSTN_BALANCE_CURRENCY) UpdateBalance();
     });
 }
 
@@ -946,13 +988,15 @@ STDMETHODIMP CTCListCtrl::put_Filter(BSTR value) {
 }
 
 STDMETHODIMP CTCListCtrl::get_DisplayOptions(VARIANT_BOOL* value) { return Get(value, Bool(display_options_)); }
-STDMETHODIMP CTCListCtrl::put_DisplayOptions(VARIANT_BOOL value) { return PutFlag(display_options_, value, 8); }
+STDMETHODIMP CTCListCtrl::put_DisplayOptions(VARIANT_BOOL value) {
+    return PutFlag(display_options_, value, 8, &CTCListCtrl::ApplyDisplayOptions);
+}
 STDMETHODIMP CTCListCtrl::get_ShowToolbar(VARIANT_BOOL* value) { return Get(value, Bool(show_toolbar_)); }
-STDMETHODIMP CTCListCtrl::put_ShowToolbar(VARIANT_BOOL value) { return PutFlag(show_toolbar_, value, 9); }
+STDMETHODIMP CTCListCtrl::put_ShowToolbar(VARIANT_BOOL value) { return PutFlag(show_toolbar_, value, 9, &CTCListCtrl::Layout); }
 STDMETHODIMP CTCListCtrl::get_ShowCallButtons(VARIANT_BOOL* value) { return Get(value, Bool(show_call_buttons_)); }
-STDMETHODIMP CTCListCtrl::put_ShowCallButtons(VARIANT_BOOL value) { return PutFlag(show_call_buttons_, value, 10); }
+STDMETHODIMP CTCListCtrl::put_ShowCallButtons(VARIANT_BOOL value) { return PutFlag(show_call_buttons_, value, 10, &CTCListCtrl::Layout); }
 STDMETHODIMP CTCListCtrl::get_ShowBalance(VARIANT_BOOL* value) { return Get(value, Bool(show_balance_)); }
-STDMETHODIMP CTCListCtrl::put_ShowBalance(VARIANT_BOOL value) { return PutFlag(show_balance_, value, 11); }
+STDMETHODIMP CTCListCtrl::put_ShowBalance(VARIANT_BOOL value) { return PutFlag(show_balance_, value, 11, &CTCListCtrl::Layout); }
 STDMETHODIMP CTCListCtrl::get_EnableContextMenu(VARIANT_BOOL* value) { return Get(value, Bool(enable_context_menu_)); }
 STDMETHODIMP CTCListCtrl::put_EnableContextMenu(VARIANT_BOOL value) {
     return PutFlag(enable_context_menu_, value, 12);
@@ -1117,11 +1161,6 @@ STDMETHODIMP CTCListCtrl::TolvoDetach(VARIANT_BOOL* result) {
         *result = VARIANT_TRUE;
         return S_OK;
     });
-}
-
-STDMETHODIMP CTCListCtrl::AddCustomAction(BSTR, BSTR, BSTR, long, long* result) {
-    if (result) *result = E_NOTIMPL;
-    return E_NOTIMPL;
 }
 
 STDMETHODIMP CTCListCtrl::OpenChat(BSTR message, VARIANT_BOOL* result) {

@@ -17,12 +17,17 @@
 #include "TolvoContactsX.h"
 #include "TolvoLanguageTranslation.h"
 #include "contactsx/controls/icon_list_helper.h"
+#include "contactsx/controls/list_rules.h"
 #include "contactsx/controls/master.h"
 #include "contactsx/filters/column_helper.h"
 #include "contactsx/filters/filter_helper.h"
 #include "contactsx/link/tolvo_session.h"
 #include "contactsx/model/selection_helper.h"
 #include "contactsx/widgets/contact_list.h"
+#include "contactsx/widgets/link_button.h"
+#include "contactsx/widgets/list_button.h"
+#include "contactsx/widgets/list_menu.h"
+#include "contactsx/widgets/list_rebar.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/dispatch.h"
 #include "kit/com/object.h"
@@ -47,6 +52,11 @@ public:
     static constexpr DWORD kMiscStatus = 0x30191;
     static constexpr uint32_t kPropertyVersion = 0x00010000;
     static constexpr UINT kListId = 1124;
+    static constexpr UINT kCallButtonId = 1126;
+    static constexpr UINT kHangUpButtonId = 1125;
+    static constexpr UINT kReBarId = 59396;
+    static constexpr UINT kToolbarId = 2258;
+    static constexpr UINT kBalanceLinkId = 1130;
     static constexpr UINT_PTR kPingTimer = 2038;
     static constexpr UINT kPingPeriodMs = 30000;
     static const CLSID& class_id() { return CLSID_TCList; }
@@ -154,6 +164,11 @@ public:
     // For tests and the demo: the list window.
     Controls::CContactList& List() noexcept { return list_; }
 
+    // Where the library's web pages live: HKCU "Software\Tolvo\ContactsX", "WebAddress" (the
+    // maker's site, which holds the store page) and "WebUIAddress" (the client's web pages);
+    // empty by default, which opens nothing.
+    static constexpr wchar_t kSettingsKey[] = L"Software\\Tolvo\\ContactsX";
+
 private:
     // One entry of the host or the client into the control: the control stays alive, and
     // its windows stay, until the outermost entry has returned.
@@ -189,6 +204,29 @@ private:
     }
 
     void CreateListWindow();
+    // The toolbar in its rebar, the call bar and the balance link.
+    void CreateChildWindows();
+    void DestroyChildWindows();
+    void CreateToolbar();
+    void Layout();
+    void UpdateToolbar();
+    void UpdateCallButtons(const std::vector<Obj::UserRef>& given);
+    void UpdateStates();
+    void UpdateBalance();
+    void ApplyDisplayOptions();
+    bool OnToolbarTip(NMHDR* header);
+    bool OnCommand(UINT id);
+    void RunCommand(UINT id);
+    void AnswerOrCall();
+    void HangUpAll();
+    void CallNumber(const std::wstring& property);
+    void OpenWebPage(const std::wstring& page);
+    std::wstring WebAddress(const wchar_t* name) const;
+    bool Online() const { return session_.AppOnlineStatus() == aonlstOnline; }
+    // The context menu and the custom actions.
+    void ShowContextMenu();
+    void RunCustomAction(size_t index);
+    bool OnMenuItem(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
     void ApplyColours();
     void ApplyPicture();
     void ApplyFont();
@@ -243,6 +281,16 @@ private:
     bool use_picture_ = true;
     std::wstring column_filter_;
     std::wstring filter_;
+
+    Controls::CListButton call_button_;
+    Controls::CListButton hang_up_button_;
+    Controls::CListReBar rebar_;
+    HWND toolbar_ = nullptr;
+    Controls::CLinkButton link_;
+    kit::win::UniqueFont tip_font_;
+    kit::win::UniqueFont link_font_;
+    HIMAGELIST toolbar_images_[3] = {};
+    TAvailability available_;
 
     int loading_count_ = 0;
     int placed_calls_ = 0;

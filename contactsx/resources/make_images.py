@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the contacts control's pictures (status icons, header and menu strip, background
-picture, toolbox bitmap) as .ico and .bmp files beside this script. The files are kept in
+picture, toolbox bitmap, call bar buttons, toolbar strips) as .ico and .bmp files beside this script. The files are kept in
 the repository; run this again only to change a picture."""
 import os
 import struct
@@ -84,8 +84,8 @@ STRIP_COLOURS = [(60, 120, 200), (40, 160, 60), (200, 120, 40), (160, 60, 160), 
 
 
 def strip_pixel(x, y):
-    """22 images of 16 x 16 on magenta: 0..19 small glyphs, 20 a downward and 21 an upward
-    triangle (the header's sort marks)."""
+    """23 images of 16 x 16 on magenta: 0..19 and 22 small glyphs (the menu's), 20 a downward
+    and 21 an upward triangle (the header's sort marks)."""
     image, px = divmod(x, 16)
     if image == 20:
         return (0, 0, 0) if 5 <= y <= 9 and abs(px - 7.5) <= (9 - y) + 0.5 else MAGENTA
@@ -113,14 +113,83 @@ def toolbox_pixel(x, y):
     return (192, 192, 192)
 
 
+# The call bar's buttons: resource id -> (fill, glyph) colours; 48 x 32, magenta around.
+CALL_BUTTONS = {
+    219: ((40, 170, 40), "phone"),      # call
+    221: ((70, 210, 70), "phone"),      # call, hovered or pressed
+    220: ((170, 170, 170), "phone"),    # call, disabled
+    226: ((70, 210, 70), "group"),      # conference, hovered or pressed
+    227: ((40, 170, 40), "group"),      # conference
+    230: ((40, 170, 40), "ring"),       # answer the ringing call
+    231: ((70, 210, 70), "ring"),       # answer, hovered or pressed
+    216: ((200, 40, 40), "hangup"),     # hang up
+    218: ((240, 80, 80), "hangup"),     # hang up, hovered or pressed
+    217: ((170, 170, 170), "hangup"),   # hang up, disabled
+}
+
+
+def call_button_pixel(fill, glyph):
+    def pixel(x, y):
+        # A rounded bar with a white glyph in the middle.
+        cx, cy = 23.5, 15.5
+        dx = max(0.0, abs(x - cx) - 8)
+        if dx * dx + (y - cy) ** 2 > 14.5 ** 2:
+            return MAGENTA
+        gx, gy = x - 24, y - 16
+        white = (255, 255, 255)
+        if glyph in ("phone", "hangup"):
+            handset = (abs(gy) <= 2 and abs(gx) <= 9) or (abs(gx) >= 6 and abs(gx) <= 9 and 0 <= gy <= 5)
+            if glyph == "hangup":
+                handset = (abs(gy) <= 2 and abs(gx) <= 9) or (abs(gx) >= 6 and abs(gx) <= 9 and -5 <= gy <= 0)
+            if handset:
+                return white
+        elif glyph == "group":
+            for ox in (-6, 6):
+                if (gx - ox) ** 2 + (gy + 3) ** 2 <= 9 or (abs(gx - ox) <= 4 and 2 <= gy <= 6):
+                    return white
+        elif glyph == "ring":
+            d = (gx * gx + gy * gy) ** 0.5
+            if d <= 3 or 6 <= d <= 7.5 or 10 <= d <= 11.5:
+                return white
+        return fill
+    return pixel
+
+
+TOOL_COLOURS = [(40, 160, 60), (60, 120, 200), (40, 170, 40), (240, 170, 30), (120, 80, 200),
+                (200, 120, 40), (200, 60, 60), (60, 160, 160), (220, 80, 160), (110, 110, 110)]
+
+
+def toolbar_pixel(shade):
+    """Ten 24 x 24 images on magenta: normal, hot (brighter) or disabled (grey)."""
+    def pixel(x, y):
+        image, px = divmod(x, 24)
+        r, g, b = TOOL_COLOURS[image]
+        if shade == "hot":
+            r, g, b = (min(255, c + 50) for c in (r, g, b))
+        elif shade == "disabled":
+            r = g = b = 150
+        d = ((px - 11.5) ** 2 + (y - 11.5) ** 2) ** 0.5
+        if d <= 9.5:
+            # A white mark whose height tells the images apart.
+            if abs(px - 11.5) <= 1.5 and 11.5 - image <= y <= 12.5 + image // 2:
+                return (255, 255, 255)
+            return (r, g, b)
+        return MAGENTA
+    return pixel
+
+
 def main():
     for ident, (fill, ring) in ICONS.items():
         write_icon(os.path.join(HERE, "status_%d.ico" % ident), fill, ring)
     # The about box's icon: the online disc.
     write_icon(os.path.join(HERE, "about_244.ico"), (40, 184, 40), (16, 96, 16))
-    write_bmp(os.path.join(HERE, "strip_232.bmp"), 16 * 22, 16, strip_pixel)
+    write_bmp(os.path.join(HERE, "strip_232.bmp"), 16 * 23, 16, strip_pixel)
     write_bmp(os.path.join(HERE, "picture_235.bmp"), 160, 120, picture_pixel)
     write_bmp(os.path.join(HERE, "toolbox_1.bmp"), 16, 15, toolbox_pixel)
+    for ident, (fill, glyph) in CALL_BUTTONS.items():
+        write_bmp(os.path.join(HERE, "button_%d.bmp" % ident), 48, 32, call_button_pixel(fill, glyph))
+    for ident, shade in ((222, "normal"), (224, "hot"), (223, "disabled")):
+        write_bmp(os.path.join(HERE, "toolbar_%d.bmp" % ident), 24 * 10, 24, toolbar_pixel(shade))
 
 
 if __name__ == "__main__":
