@@ -1,6 +1,6 @@
 // The demo of the contacts list control: the list placed on a window of its own, attached
-// to the simulated client, one friend selected, and the window saved as a picture (the
-// path given on the command line).
+// to the simulated client, one friend selected, and the window saved as a picture; then a
+// ringing call and the context menu (the three paths given on the command line).
 #include <windows.h>
 #include <ole2.h>
 
@@ -11,8 +11,8 @@
 #include "sim/client/testing/client_process.h"
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tolvo-contacts-list-demo <picture.png>\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: tolvo-contacts-list-demo <list.png> <ringing.png> <menu.png>\n");
         return 2;
     }
     OleInitialize(nullptr);
@@ -29,7 +29,17 @@ int wmain(int argc, wchar_t** argv) {
                 std::fwprintf(stderr, L"%ls\n", shot.error.c_str());
                 status = 1;
             } else {
-                std::printf("== The contacts list control: the simulated client's friends, alice.smith selected\n");
+                std::printf("== The contacts list control: the simulated client's friends, alice.smith selected,\n"
+                            "   the toolbar, the call bar and the balance link\n");
+                const std::wstring more = TCX::testing::TakeCallAndMenuScreenshots(
+                    [&] { return client.Sim(L"CALL INCOMING bob.jones").has_value(); }, argv[2], argv[3]);
+                if (!more.empty()) {
+                    std::fwprintf(stderr, L"%ls\n", more.c_str());
+                    status = 1;
+                } else {
+                    std::printf("== A ringing call (the green button answers, the red one declines) and the\n"
+                                "   context menu of alice.smith\n");
+                }
             }
         }
     }

@@ -17,8 +17,9 @@ echo
 "$build/tools/wine-run" "$build/bin/tolvo-client-link-demo.exe"
 echo
 mkdir -p "$build/screenshots"
-"$build/tools/wine-run" "$build/bin/tolvo-contacts-list-demo.exe" "Z:$build/screenshots/tcx-list.png"
-echo "screenshot: $build/screenshots/tcx-list.png"
+"$build/tools/wine-run" "$build/bin/tolvo-contacts-list-demo.exe" "Z:$build/screenshots/tcx-list.png" \
+    "Z:$build/screenshots/tcx-list-ringing.png" "Z:$build/screenshots/tcx-list-menu.png"
+echo "screenshots: $build/screenshots/tcx-list.png, tcx-list-ringing.png, tcx-list-menu.png"
 echo
 "$build/tools/wine-run" "$build/bin/tolvo-addin-demo.exe"
 echo

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "contactsx/controls/tclist_ctrl.h"
 #include "contactsx/link/client_launch.h"
 #include "contactsx/link/client_uri.h"
@@ -249,10 +251,10 @@ void CTCListCtrl::UpdateStates() {
 
 void CTCListCtrl::UpdateBalance() {
     if (!link_.Window()) return;
+    // Without a web UI base the link keeps the store page.
     if (auto address = WebUiAddress(WebAddress(L"WebUIAddress"), session_.ClientVersion(), session_.UILanguage(),
                                     L"store-tolvoout", session_.CurrentUserHandle()))
         link_.SetUrl(*address);
-    else link_.SetUrl(L"");
     if (profile_) {
         const std::wstring text =
             profile_->GetOrEmpty(W::PSTN_BALANCE) + L" " + profile_->GetOrEmpty(W::PSTN_BALANCE_CURRENCY);

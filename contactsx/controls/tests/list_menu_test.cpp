@@ -68,7 +68,8 @@ struct Shown {
 };
 
 // While it lives, a thread timer waits for the popup menu the code under test tracks, reads
-// it and runs the steps on its window, one per tick, each typing the keys it returns.
+// it and runs the steps on its window, one per tick, each typing the keys it returns (the
+// key 0: the step runs again).
 class MenuAnswer {
 public:
     using Step = std::function<std::vector<WPARAM>(HWND window, HMENU menu)>;
@@ -95,11 +96,19 @@ private:
         // The menu window outlives a closed menu for a moment: only a live menu counts.
         HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, kGetMenu, 0, 0));
         if (!menu || !IsMenu(menu) || GetMenuItemCount(menu) <= 0) return;
+        // The first menu seen is the top one; a submenu's window may be found later.
         if (!self->shown.seen) {
             self->shown.seen = true;
             self->shown.entries = Read(menu);
+            self->top_ = menu;
         }
-        const auto keys = self->steps_[self->next_++](window, menu);
+        if (!IsMenu(self->top_)) return;
+        const auto keys = self->steps_[self->next_++](window, self->top_);
+        // A step that returns the key 0 runs again at the next tick.
+        if (keys.size() == 1 && keys.front() == 0) {
+            --self->next_;
+            return;
+        }
         // Escape ends the menu; other keys are typed into the menu that holds the input.
         if (keys.size() == 1 && keys.front() == VK_ESCAPE) {
             EndMenu();
@@ -110,6 +119,7 @@ private:
 
     static inline MenuAnswer* current_ = nullptr;
     std::vector<Step> steps_;
+    HMENU top_ = nullptr;
     size_t next_ = 0;
     UINT_PTR timer_ = 0;
 };
@@ -117,6 +127,16 @@ private:
 // Keys pressed in the menu.
 MenuAnswer::Step Keys(std::vector<WPARAM> keys) {
     return [keys](HWND, HMENU) { return keys; };
+}
+
+// Down pressed until the entry at `position` (of the submenu at `sub`, once open) is selected.
+MenuAnswer::Step Select(int position, int sub = -1) {
+    return [position, sub](HWND window, HMENU top) {
+        HMENU menu = sub >= 0 ? GetSubMenu(top, sub) : top;
+        if (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE) return std::vector<WPARAM>{};
+        PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+        return std::vector<WPARAM>{0};
+    };
 }
 
 // The cursor over the entry at `position` of the shown menu and the mouse's move posted to
@@ -258,19 +278,20 @@ TEST_F(ListMenu, ChosenEntriesFireTheCustomEventAndCallTheNumbers) {
     EXPECT_EQ(0, Add(L"second", L"Second", L"", 0));
     ASSERT_TRUE(SelectUsers(L"bob.jones"));
     // Call submenu, separator, First, Second.
-    Shown answer = Open(L"bob.jones", std::vector<MenuAnswer::Step>{Keys({VK_DOWN, VK_DOWN, VK_DOWN}), Keys({VK_RETURN})});
+    Shown answer = Open(L"bob.jones", std::vector<MenuAnswer::Step>{Select(3), Keys({VK_RETURN})});
     ASSERT_TRUE(answer.seen);
     ASSERT_TRUE(PumpUntil([&] { return host.Count(kCustomEvent) == 1; }));
     EXPECT_EQ(L"second|[bob.jones]", host.Last(kCustomEvent)->args);
 
     // Bob's home and mobile numbers, from the call submenu.
-    answer = Open(L"bob.jones", std::vector<MenuAnswer::Step>{Keys({VK_DOWN, VK_RIGHT}), Keys({VK_DOWN}), Keys({VK_RETURN})});
+    answer = Open(L"bob.jones",
+                  std::vector<MenuAnswer::Step>{Select(0), Keys({VK_RIGHT}), Select(1, 0), Keys({VK_RETURN})});
     ASSERT_TRUE(PumpUntil([&] {
         const auto actions = client.ReadRecords(L"actions.log");
         return std::find(actions.begin(), actions.end(), L"URI CALL +442079460123") != actions.end();
     }, 20000));
     answer = Open(L"bob.jones",
-                  std::vector<MenuAnswer::Step>{Keys({VK_DOWN, VK_RIGHT}), Keys({VK_DOWN, VK_DOWN}), Keys({VK_RETURN})});
+                  std::vector<MenuAnswer::Step>{Select(0), Keys({VK_RIGHT}), Select(2, 0), Keys({VK_RETURN})});
     ASSERT_TRUE(PumpUntil([&] {
         const auto actions = client.ReadRecords(L"actions.log");
         return std::find(actions.begin(), actions.end(), L"URI CALL +447700900123") != actions.end();
@@ -281,20 +302,24 @@ TEST_F(ListMenu, ChosenEntriesFireTheCustomEventAndCallTheNumbers) {
 TEST_F(ListMenu, TheFlatLookShadesTheBandAndTintsTheSelection) {
     ASSERT_TRUE(SelectUsers(L"alice.smith"));
     COLORREF band = 0, selection = 0, frame = 0;
-    // The second entry (chat) under the mouse, the third not, then the colours read from the screen.
+    // The second entry (chat) under the mouse, the third not, then the colours read from its window.
     std::vector<MenuAnswer::Step> steps;
     steps.push_back(Hover(1));
     steps.push_back([&](HWND window, HMENU menu) {
+        if (!(GetMenuState(menu, 1, MF_BYPOSITION) & MF_HILITE)) return std::vector<WPARAM>{0};
         UpdateWindow(window);
         RECT chat{}, sms{};
         GetMenuItemRect(nullptr, menu, 1, &chat);
         GetMenuItemRect(nullptr, menu, 2, &sms);
-        HDC dc = GetDC(nullptr);
+        // Read from the menu window's own surface, which the screen may show a moment later.
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&chat), 2);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&sms), 2);
+        HDC dc = GetDC(window);
         band = GetPixel(dc, sms.left + 3, (sms.top + sms.bottom) / 2);
         const int middle = (chat.top + chat.bottom) / 2;
         selection = GetPixel(dc, chat.right - 4, middle);
         frame = GetPixel(dc, chat.right - 1, middle);
-        ReleaseDC(nullptr, dc);
+        ReleaseDC(window, dc);
         return std::vector<WPARAM>{VK_ESCAPE};
     });
     const Shown answer = Open(L"alice.smith", std::move(steps));

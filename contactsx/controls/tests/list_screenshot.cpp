@@ -60,4 +60,59 @@ ListScreenshot TakeListScreenshot(const std::wstring& path) {
     return shot;
 }
 
+namespace {
+
+std::wstring* g_menu_path = nullptr;
+HRESULT g_menu_saved = E_FAIL;
+
+// While the context menu is tracked: its window saved once it is drawn, then the menu ended.
+void CALLBACK SaveShownMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu) || !g_menu_path) return;
+    HMENU handle = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    if (!handle || !IsMenu(handle) || GetMenuItemCount(handle) <= 0) return;
+    UpdateWindow(menu);
+    g_menu_saved = sim::outlook::host::save_window_image(menu, *g_menu_path);
+    g_menu_path = nullptr;
+    EndMenu();
+}
+
+}  // namespace
+
+std::wstring TakeCallAndMenuScreenshots(const std::function<bool()>& ring, const std::wstring& ringing_path,
+                                        const std::wstring& menu_path) {
+    ListHost host(L"TolvoContactsX call bar", {40, 40, 620, 420});
+    auto* site = host.Place(L"List", {8, 8, 560, 360});
+    if (!site || !host.AttachAndLoad(site)) return L"the list did not load";
+    HWND control = site->control_window();
+    HWND call = GetDlgItem(control, 1126);
+    if (!ring() || !PumpUntil([&] { return IsWindowEnabled(call) != FALSE; })) return L"the call did not ring";
+    HWND form = host.Form().handle();
+    SetForegroundWindow(form);
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpWaiting();
+    if (FAILED(sim::outlook::host::save_window_image(form, ringing_path))) return L"the call bar was not saved";
+
+    HWND list = ListHost::ListView(site);
+    VARIANT_BOOL selected = VARIANT_FALSE;
+    ListHost::List(site)->SelectUsers(kit::com::Bstr(L"alice.smith").get(), &selected);
+    const int alice = ListHost::RowOfText(list, 1, L"alice.smith");
+    if (!selected || alice < 0) return L"alice.smith is not listed";
+    RECT row{};
+    ListView_GetItemRect(list, alice, &row, LVIR_BOUNDS);
+    POINT at{row.left + 40, (row.top + row.bottom) / 2}, screen = at;
+    ClientToScreen(list, &screen);
+    SetCursorPos(screen.x, screen.y);
+    std::wstring path = menu_path;
+    g_menu_path = &path;
+    g_menu_saved = E_FAIL;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, &SaveShownMenu);
+    PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PumpUntil([&] { return g_menu_path == nullptr; }, 5000);
+    KillTimer(nullptr, timer);
+    g_menu_path = nullptr;
+    return SUCCEEDED(g_menu_saved) ? L"" : L"the context menu was not saved";
+}
+
 }  // namespace TCX::testing

@@ -1,12 +1,14 @@
-// The list control's picture for the demo and its check: the list placed on a window and
+// The list control's pictures for the demo and their check: the list placed on a window and
 // loaded from the simulated client that the caller started, one friend selected, the
-// window's client area saved as an image, and where the interesting pixels are.
+// window's client area saved as an image, and where the interesting pixels are; the call
+// bar of a ringing call and the context menu.
 //
 // Threads: the caller's thread (its single-threaded apartment).
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace TCX::testing {
@@ -21,5 +23,11 @@ struct ListScreenshot {
 // The simulated client with the default fixture must be running (and this process its
 // peer). Saves the picture to `path` (PNG for a ".png" name).
 ListScreenshot TakeListScreenshot(const std::wstring& path);
+
+// Two more pictures of a list on the same client: the call bar while a call rings (`ring`
+// makes the client ring) and alice.smith's context menu. Empty when both were saved, else
+// what went wrong.
+std::wstring TakeCallAndMenuScreenshots(const std::function<bool()>& ring, const std::wstring& ringing_path,
+                                        const std::wstring& menu_path);
 
 }  // namespace TCX::testing

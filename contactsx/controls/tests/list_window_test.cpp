@@ -395,5 +395,67 @@ TEST_F(ListWindows, EveryToolbarCommandReachesTheClient) {
     }
 }
 
+TEST_F(ListWindows, TheChevronShowsTheButtonsThatDoNotFitAndTheirCommandsReachTheClient) {
+    site->move(RECT{0, 0, 200, 300});
+    PumpWaiting();
+    HWND rebar = GetDlgItem(Control(), 59396);
+    RECT band{};
+    ASSERT_TRUE(SendMessageW(rebar, RB_GETRECT, 0, reinterpret_cast<LPARAM>(&band)));
+    // The chevron: where the rebar's own hit test finds it, from the band's right end.
+    auto on_chevron = [&](int x) {
+        RBHITTESTINFO hit{};
+        hit.pt = POINT{x, (band.top + band.bottom) / 2};
+        SendMessageW(rebar, RB_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        return hit.flags == RBHT_CHEVRON;
+    };
+    int chevron_right = band.right - 1;
+    while (chevron_right > band.left && !on_chevron(chevron_right)) --chevron_right;
+    ASSERT_GT(chevron_right, band.left) << "no chevron";
+    int chevron_left = chevron_right;
+    while (chevron_left > band.left && on_chevron(chevron_left - 1)) --chevron_left;
+    const int visible = chevron_left - band.left;
+    ClickWindow(rebar, POINT{(chevron_left + chevron_right) / 2, (band.top + band.bottom) / 2});
+
+    HWND popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        popup = FindWindowW(L"TolvoChevronDropdown", nullptr);
+        return popup && IsWindowVisible(popup);
+    }));
+    HWND inner = GetDlgItem(popup, 59552);
+    ASSERT_TRUE(inner);
+    // Every button that the band cuts off, and no leading separator.
+    std::vector<int> cut;
+    const int count = static_cast<int>(SendMessageW(Toolbar(), TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        SendMessageW(Toolbar(), TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
+        RECT item{};
+        SendMessageW(Toolbar(), TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
+        if (!(button.fsStyle & BTNS_SEP) && item.right + 4 > visible) cut.push_back(button.idCommand);
+    }
+    std::vector<int> shown;
+    for (int i = 0; i < static_cast<int>(SendMessageW(inner, TB_BUTTONCOUNT, 0, 0)); ++i) {
+        TBBUTTON button{};
+        SendMessageW(inner, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button));
+        if (i == 0) EXPECT_FALSE(button.fsStyle & BTNS_SEP);
+        if (!(button.fsStyle & BTNS_SEP)) shown.push_back(button.idCommand);
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(kOptions, shown.back());
+    EXPECT_EQ(cut, shown);
+    // One per row, on the screen.
+    RECT first{}, last{}, placed{};
+    SendMessageW(inner, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    const LRESULT options = SendMessageW(inner, TB_COMMANDTOINDEX, kOptions, 0);
+    SendMessageW(inner, TB_GETITEMRECT, static_cast<WPARAM>(options), reinterpret_cast<LPARAM>(&last));
+    if (shown.size() > 1) EXPECT_GT(last.top, first.top);
+    GetWindowRect(popup, &placed);
+    EXPECT_LE(placed.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(placed.bottom, GetSystemMetrics(SM_CYSCREEN));
+
+    ClickWindow(inner, POINT{(last.left + last.right) / 2, (last.top + last.bottom) / 2});
+    EXPECT_TRUE(PumpUntil([&] { return ReceivedLine(L"OPEN OPTIONS"); }));
+}
+
 }  // namespace
 }  // namespace TCX
