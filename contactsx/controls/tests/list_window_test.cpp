@@ -416,13 +416,14 @@ TEST_F(ListWindows, TheChevronShowsTheButtonsThatDoNotFitAndTheirCommandsReachTh
     const int visible = chevron_left - band.left;
     ClickWindow(rebar, POINT{(chevron_left + chevron_right) / 2, (band.top + band.bottom) / 2});
 
-    HWND popup = nullptr;
+    // The popup hides when it loses the focus, which another program may take meanwhile: its
+    // filled toolbar is what the press made.
+    HWND popup = nullptr, inner = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
         popup = FindWindowW(L"TolvoChevronDropdown", nullptr);
-        return popup && IsWindowVisible(popup);
+        inner = popup ? GetDlgItem(popup, 59552) : nullptr;
+        return inner && SendMessageW(inner, TB_BUTTONCOUNT, 0, 0) > 0;
     }));
-    HWND inner = GetDlgItem(popup, 59552);
-    ASSERT_TRUE(inner);
     // Every button that the band cuts off, and no leading separator.
     std::vector<int> cut;
     const int count = static_cast<int>(SendMessageW(Toolbar(), TB_BUTTONCOUNT, 0, 0));
