@@ -132,7 +132,7 @@ void cQuickLaunchButton::subAddCurrContact(const LateObject& contact) {
     });
 }
 
-void cQuickLaunchButton::EnableButton(LateObject contacts) {
+void cQuickLaunchButton::EnableButton(const LateObject& contacts) {
     shared::guarded(L"cQuickLaunchButton.EnableButton", [&] {
         modErroHandling::subSetLastStep(L"Setting reference to current contact(s)");
         if (!ofbButton_) return;
@@ -195,6 +195,7 @@ void cQuickLaunchButton::show_not_enough(long action_id) {
 }
 
 void cQuickLaunchButton::run_single_contact(long effective_id, bool gathered) {
+    const auto& hooks = action_button_hooks();
     switch (effective_id) {
         case Action_FindTolvoUser:
         case Action_EditTolvoUser:
@@ -212,7 +213,7 @@ void cQuickLaunchButton::run_single_contact(long effective_id, bool gathered) {
         case Action_SendVoicemail: run_with(objOneContact, std::wstring()); break;
         case Action_SendFile:
             if (strExtraData.empty()) run_with(objOneContact, strExtraData);
-            else send_attached_file(objSafeAttachment);
+            else if (hooks.send_attached_file) hooks.send_attached_file(objSafeAttachment);
             break;
         case Action_CreateNewContact:
             blnRebuildButtons() = true;
@@ -228,7 +229,7 @@ void cQuickLaunchButton::run_single_contact(long effective_id, bool gathered) {
             const LateObject emails = objOneContact.object(L"Emails");
             const std::wstring email =
                 emails.number(L"Count") == 0 ? std::wstring() : shared::text_of(emails.get(L"Item", {Variant(1L)}));
-            open_contact(objOneContact.text(L"FullName"), email, objOneContact.text(L"ID"));
+            if (hooks.open_contact) hooks.open_contact(objOneContact.text(L"FullName"), email, objOneContact.text(L"ID"));
             break;
         }
         default: run_with(objOneContact, strExtraData); break;
@@ -246,7 +247,7 @@ void cQuickLaunchButton::ofbButton_Click(const LateObject&, bool& cancel_default
         const long id = mobjAction.number(L"ID");
         if (!objOneContact && !objCollContacts && gathers_from_selection(type, id)) {
             gathered = true;
-            objCollContacts = find_selected_users(mobjAction.text(L"Tooltip"));
+            objCollContacts = find_selected_users(false, mobjAction.text(L"Tooltip"));
             if (!mobjAction.flag(L"IsEnabledForCollection", {object_value(objCollContacts)})) {
                 show_not_enough(id);
                 return;

@@ -52,8 +52,8 @@ public:
     // The click rules; CancelDefault becomes True once the action ran.
     void ofbButton_Click(const shared::LateObject& ctrl, bool& cancel_default);
     // Binds a contact (IABContact) or a collection and shows the button active; Nothing
-    // only lets go of the bound contacts. (Taken by value: it may be this button's own.)
-    void EnableButton(shared::LateObject contacts);
+    // only lets go of the bound contacts.
+    void EnableButton(const shared::LateObject& contacts);
     void DisableButton();
     // Lets go of action and contacts and deletes the control.
     void Remove();

@@ -15,7 +15,6 @@
 #include "TolvoEmailComponent.h"
 #include "addin/contacts/contacts_hooks.h"
 #include "addin/toolbars/action_button_hooks.h"
-#include "addin/toolbars/taskpane/task_pane_services.h"
 #include "addin/toolbars/tests/toolbar_fixture.h"
 #include "emailcomponent/core/tests/tec_fixture.h"
 #include "kit/com/bstr.h"
@@ -82,24 +81,22 @@ protected:
         contacts.has_settings = [] { return true; };
         contacts.tec = [] { return *component; };
         addin::contacts::set_contacts_hooks(std::move(contacts));
-        addin::taskpane::TaskPaneServices services;
-        services.find_selected_users = [this](const std::wstring& heading) {
+        addin::toolbars::ActionButtonHooks buttons;
+        buttons.find_selected_users = [this](bool, const std::wstring& heading) {
             gatherings.push_back(L"selection: " + heading);
             return selection;
         };
-        services.find_inspector_users = [this](const std::wstring& heading) {
+        buttons.find_inspector_users = [this](const std::wstring& heading) {
             gatherings.push_back(L"open item: " + heading);
             return open_item;
         };
-        services.gathering_cancelled = [this] { return cancelled; };
-        services.refresh_all_toolbars = [this] { ++toolbar_refreshes; };
-        addin::taskpane::set_task_pane_services(std::move(services));
-        addin::toolbars::ActionButtonHooks buttons;
+        buttons.gathering_cancelled = [this] { return cancelled; };
         buttons.dummy_contacts = [this] {
             if (!placeholder) placeholder = collection({contact(L"Test One", L"tolvo:echo123"), contact(L"Test Two", L"tolvo:echo124")});
             return placeholder;
         };
         buttons.send_attached_file = [this](const LateObject& attachment) { sent_attachments.push_back(attachment); };
+        buttons.refresh_all_toolbars = [this] { ++toolbar_refreshes; };
         addin::toolbars::set_action_button_hooks(std::move(buttons));
         addin::toolbars::blnSendFileActionExists() = true;
         explorer = driver->open_explorer();
@@ -116,7 +113,6 @@ protected:
         placeholder.reset();
         sent_attachments.clear();
         addin::toolbars::set_action_button_hooks({});
-        addin::taskpane::set_task_pane_services({});
         addin::contacts::set_contacts_hooks({});
         ToolbarTest::TearDown();
     }
