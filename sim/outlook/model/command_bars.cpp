@@ -415,8 +415,7 @@ HRESULT CCommandBarControl::member(DispatchCall& call, Variant& result) {
     } else if (call.is(L"Height")) {
         if (put) hr = put_long(call, state_.height);
         else result = Variant(state_.height);
-    } else if (call.is(L"Id") || call.is(L"ID")) {
-        // The type library keeps one spelling of a name for all its members.
+    } else if (call.is(L"Id")) {
         result = Variant(state_.id);
     } else if (call.is(L"Type")) {
         result = Variant(state_.type);
