@@ -1,5 +1,7 @@
 #include "addin/contacts/contacts_hooks.h"
 
+#include "kit/com/bstr.h"
+
 namespace addin::contacts {
 
 namespace {
@@ -65,6 +67,22 @@ bool WalkYield::step() {
 PhoneEngineObjects& phone_engine() {
     static PhoneEngineObjects objects;
     return objects;
+}
+
+kit::com::ComPtr<ITEC> required_tec() {
+    kit::com::ComPtr<ITEC> tec = settings_tec();
+    if (!tec) shared::raise(shared::vb_error::ObjectNotSet, L"objCommonSettings.objTEC Is Nothing");
+    return tec;
+}
+
+shared::LateObject tec_options() {
+    return shared::LateObject(kit::com::ComPtr<IDispatch>(required_tec().get())).object(L"Options");
+}
+
+std::wstring vb_date_text(double date) {
+    kit::com::Bstr text;
+    if (FAILED(VarBstrFromDate(date, LOCALE_USER_DEFAULT, 0, text.put()))) return L"";
+    return text.str();
 }
 
 }  // namespace addin::contacts

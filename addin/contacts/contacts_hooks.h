@@ -18,6 +18,7 @@
 #include "kit/com/com_ptr.h"
 #include "shared/outlook/outlook_folder.h"
 #include "shared/runtime/keyed_collection.h"
+#include "shared/runtime/late_object.h"
 
 namespace addin::contacts {
 
@@ -58,6 +59,11 @@ const ContactsHooks& contacts_hooks();
 // The hooks' answers, with the defaults of a core that has not started.
 bool has_settings();
 kit::com::ComPtr<ITEC> settings_tec();
+// The same, raising error 91 when there is none; and its Options, called by name.
+kit::com::ComPtr<ITEC> required_tec();
+shared::LateObject tec_options();
+// VB's text of a date: the locale's short date, and its time unless it is midnight.
+std::wstring vb_date_text(double date);
 bool settings_error_mode();
 void set_error_state(bool error_mode, short error_state);
 ContactFolders* contact_folders();

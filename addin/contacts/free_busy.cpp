@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "addin/contacts/busy_minutes.h"
+#include "addin/contacts/contacts_hooks.h"
 #include "addin/core/error_handling.h"
 #include "idl/outlook_events.h"
 #include "kit/com/bstr.h"
@@ -13,6 +14,7 @@
 using kit::com::Variant;
 using shared::ignoring_errors;
 using shared::LateObject;
+using addin::contacts::vb_date_text;
 
 namespace {
 
@@ -40,13 +42,6 @@ double date_of(const Variant& value) {
     if (FAILED(VariantChangeType(converted.put(), const_cast<VARIANT*>(&value.get()), 0, VT_DATE)))
         throw shared::Fault(shared::vb_error::TypeMismatch, L"Type mismatch");
     return V_DATE(&converted.get());
-}
-
-// VB's text of a date: the locale's short date, and its time unless it is midnight.
-std::wstring date_text(double date) {
-    kit::com::Bstr text;
-    if (FAILED(VarBstrFromDate(date, LOCALE_USER_DEFAULT, 0, text.put()))) return L"";
-    return text.str();
 }
 
 LateObject calendar_folder() { return modOutlookCode::oun.call_object(L"GetDefaultFolder", {Variant(kCalendarFolder)}); }
@@ -98,7 +93,7 @@ void OutlookBooking::subGetAppData(const LateObject& item) {
 std::wstring OutlookBooking::UniqueKey() const {
     std::wstring key;
     ignoring_errors([&] {
-        key = date_text(StartDate) + date_text(EndDate) + Subject + date_text(CreationDate);
+        key = vb_date_text(StartDate) + vb_date_text(EndDate) + Subject + vb_date_text(CreationDate);
     });
     return key;
 }
@@ -167,13 +162,13 @@ Bookings cOutlookFreeBusy::fncGetBookingInfo(const LateObject& folder, const dou
     Bookings result;
     ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"Reading information in the folder " + folder.text(L"Name") +
-                                        L" between the dates " + date_text(start) + L" and " + date_text(end));
+                                        L" between the dates " + vb_date_text(start) + L" and " + vb_date_text(end));
         LateObject items = folder.object(L"Items");
         if (items.number(L"Count") < 1) return;
         const double first_day = addin::contacts::date_only(start);
         const double last_day = addin::contacts::date_only(end);
         const std::vector<std::wstring> filters =
-            addin::contacts::booking_filters(date_text(first_day - 1), date_text(last_day + 1));
+            addin::contacts::booking_filters(vb_date_text(first_day - 1), vb_date_text(last_day + 1));
         for (int pass = 1; pass <= 3; ++pass) {
             if (pass > 1) items = folder.object(L"Items");
             items.call(L"Sort", {Variant(L"[Start]")});

@@ -6,6 +6,7 @@
 #include "addin/contacts/ab_contact_access.h"
 #include "addin/contacts/contact_fields.h"
 #include "addin/contacts/contacts_hooks.h"
+#include "addin/contacts/item_rules.h"
 #include "addin/contacts/mod_redemption.h"
 #include "addin/core/languages.h"
 #include "shared/outlook/outlook_code.h"
@@ -97,16 +98,15 @@ bool has_number_to_display(IPhoneNumberCollection* phones, const std::wstring& n
     return false;
 }
 
-// The country of the fallback parse: "af", or the chosen country when the user lets it
-// be assumed.
+// The country of the fallback parse: the chosen country when the user lets it be
+// assumed, else none (numbers in international form only).
 std::wstring fallback_country(ITEC* tec) {
-    std::wstring country = L"af";
     ComPtr<IOptions> options;
-    if (FAILED(tec->get_Options(options.put())) || !options) return country;
+    if (FAILED(tec->get_Options(options.put())) || !options) return L"";
     VARIANT_BOOL assume = VARIANT_FALSE;
     checked(options->get_AssumeCountry(&assume));
-    if (assume != VARIANT_FALSE) country = read_text([&](BSTR* v) { return options->get_CountryName(v); });
-    return country;
+    return addin::contacts::assumed_country(assume != VARIANT_FALSE,
+                                            read_text([&](BSTR* v) { return options->get_CountryName(v); }));
 }
 
 }  // namespace

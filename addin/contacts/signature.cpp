@@ -30,12 +30,6 @@ constexpr long kOutlook2000 = 9;
 // Word's "the file could not be found or opened" (a picture it cannot load).
 constexpr long kWordPictureNotFound = 5152;
 
-LateObject options() {
-    kit::com::ComPtr<ITEC> tec = addin::contacts::settings_tec();
-    if (!tec) throw shared::Fault(shared::vb_error::ObjectNotSet, L"Object variable or With block variable not set");
-    return LateObject(kit::com::ComPtr<IDispatch>(tec.get())).object(L"Options");
-}
-
 // Paragraph 1's range gets a new paragraph in front of it, whose text is set.
 void add_paragraph_in_front(const LateObject& document, const std::wstring& text) {
     LateObject paragraphs = document.object(L"Paragraphs");
@@ -51,7 +45,7 @@ bool fncIsSignatureNeeded(const LateObject& inspector) {
     ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"Checking whether to add a signature to a new inspector window");
         addin::contacts::SignatureCase c;
-        const LateObject opts = options();
+        const LateObject opts = addin::contacts::tec_options();
         c.sign_replies = opts.flag(L"TolvoSignReplies");
         c.sign_new = opts.flag(L"TolvoSignNew");
         if (!c.sign_new && !c.sign_replies) return;
@@ -78,7 +72,7 @@ void subAddSignature(const LateObject& inspector) {
             case kEditorText:
             case kEditorRTF: {
                 const std::wstring text = safe.text(L"Text");
-                safe.put(L"Text", Variant(addin::contacts::text_with_signature(options().text(L"SignatureCommand"), text)));
+                safe.put(L"Text", Variant(addin::contacts::text_with_signature(addin::contacts::tec_options().text(L"SignatureCommand"), text)));
                 break;
             }
             case kEditorHTML:
@@ -102,7 +96,7 @@ void subAddSignatureToWordEditor(const LateObject& mail, const LateObject& docum
     ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"Adding signature to word email editor");
         if (!document) return;
-        const LateObject opts = options();
+        const LateObject opts = addin::contacts::tec_options();
         const std::wstring command = opts.text(L"SignatureCommand");
         const long format = modOutlookCode::fncGetOutlookVersion() == kOutlook2000
                                 ? kFormatPlain
@@ -139,7 +133,7 @@ void subAddSignatureToWordEditor(const LateObject& mail, const LateObject& docum
 void subAddSignatureToHTMLBody(const LateObject& mail) {
     std::wstring markup, html;
     ignoring_errors([&] {
-        const LateObject opts = options();
+        const LateObject opts = addin::contacts::tec_options();
         markup = addin::contacts::signature_markup(opts.text(L"SignatureCommand"), opts.text(L"SignatureURL"));
         mail.call(L"Save");
         const std::wstring entry_id = mail.text(L"EntryID");

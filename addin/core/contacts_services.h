@@ -1,24 +1,15 @@
 // What the add-in core uses of the Outlook-contacts code beyond the session, the fill and
-// the contact look-up: the calendar watcher and the status signature (addin/contacts),
-// creating Outlook contacts and the call buttons. And the core's side of the contacts
+// the contact look-up: the calendar watcher, the status signature, creating Outlook
+// contacts and the call buttons (addin/contacts). And the core's side of the contacts
 // code's hooks.
 //
 // Outlook's user-interface thread only.
 #pragma once
 
+#include "addin/contacts/contact_commands.h"
 #include "addin/contacts/free_busy.h"
 #include "addin/contacts/signature.h"
 #include "shared/runtime/late_object.h"
-
-namespace modTolvoCommands {
-
-// A new Outlook contact made from an address-book contact, shown when asked; nothing on
-// failure.
-shared::LateObject subCreateContact(const shared::LateObject& contact, bool show);
-// Switches every registered toolbar's call button between call and hang-up.
-void subCheckHangUp(bool in_call);
-
-}  // namespace modTolvoCommands
 
 namespace addin {
 

@@ -22,7 +22,9 @@
 #include "addin/core/tests/options_key.h"
 #include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/recorded_calls.h"
+#include "addin/contacts/contact_commands.h"
 #include "addin/contacts/free_busy.h"
+#include "addin/contacts/mod_redemption.h"
 #include "kit/com/event_sink.h"
 #include "kit/time/ole_date.h"
 #include "kit/win/registry.h"
@@ -283,6 +285,43 @@ TEST_F(AddinSessionTest, ABusyMeetingInTheCalendarSetsTheClientsStatusOnce) {
     GlobalVariables::timer_form().subSetCurrentOnlineStatus();
     EXPECT_EQ(client->Sim(L"GET STATE USERSTATUS"), L"SIM OK ONLINE") << "a free day sets nothing";
     cOutlookFreeBusy::set_clock({});
+    stop();
+}
+
+TEST_F(AddinSessionTest, AnAttachmentReachesTheClientFromAFolderOfItsOwnUnderASafeName) {
+    start();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(pump_until([&] { return tec().flag(L"IsConnected"); }));
+    const modRedemption::Session session = modRedemption::RDL_GetSession();
+    ASSERT_TRUE(session);
+    LateObject inbox = name_space().call_object(L"GetDefaultFolder", {Variant(6L)});
+    LateObject welcome = inbox.object(L"Items").call_object(L"Find", {Variant(L"[Subject] = 'Welcome to the team'")});
+    ASSERT_TRUE(welcome);
+    const auto mail = session.GetMessageFromID(welcome.text(L"EntryID"), inbox.text(L"StoreID"));
+    const LateObject attachments(kit::com::ComPtr<IDispatch>(mail.Attachments().dispatch()));
+    const LateObject agenda = attachments.call_object(L"Item", {Variant(1L)});
+    // Twice within the same second: the second file gets a folder of its own.
+    modAnalyzeEmail::subSendAttachedFile(agenda);
+    modAnalyzeEmail::subSendAttachedFile(agenda);
+    EXPECT_FALSE(GlobalVariables::objCommonSettings->blnErrorMode);
+    std::vector<std::wstring> sent;
+    ASSERT_TRUE(pump_until([&] {
+        sent.clear();
+        for (const std::wstring& line : client->ReadRecords(L"actions.log"))
+            if (line.find(L"SENDTO ") != std::wstring::npos) sent.push_back(line.substr(line.find(L"SENDTO ") + 7));
+        return sent.size() == 2;
+    }));
+    const std::wstring temp = modScriptingReplacements::fncGetTempPath();
+    for (const std::wstring& path : sent) {
+        EXPECT_EQ(path.rfind(temp + L"tolvo-ol-tb-", 0), 0u) << ::testing::PrintToString(path);
+        EXPECT_EQ(path.substr(path.size() - 11), L"\\agenda.txt");
+        EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_NE(sent[0], sent[1]);
+    bool quoted = false;
+    for (const std::wstring& line : client->ReadRecords(L"starts.log"))
+        if (line.find(L"\" /sendto: \"" + sent[0] + L"\"") != std::wstring::npos) quoted = true;
+    EXPECT_TRUE(quoted) << "the command line of the data model";
     stop();
 }
 
