@@ -16,6 +16,7 @@
 #include "TolvoLanguageTranslation.h"
 #include "Tolvo4COM.h"
 #include "dlgs-actions-lib.h"
+#include "demo/window_search.h"
 #include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "sim/client/testing/client_process.h"
@@ -26,31 +27,9 @@ using kit::com::ComPtr;
 
 namespace {
 
+using demo::find_by_text;
+
 void print(const std::wstring& text) { std::printf("%ls\n", text.c_str()); }
-
-std::wstring text_of(HWND window) {
-    wchar_t text[512] = {};
-    SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    std::wstring s = text;
-    const size_t start = s.find_first_not_of(L' ');
-    return start == std::wstring::npos ? std::wstring() : s.substr(start);
-}
-
-struct Search {
-    std::wstring text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK by_text(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && text_of(window) == search->text) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 BOOL CALLBACK first_list_view(HWND window, LPARAM data) {
     wchar_t name[64] = {};
@@ -89,16 +68,14 @@ private:
     }
     void run() {
         if (pressed_) return;
-        Search window{title_};
-        EnumWindows(by_text, reinterpret_cast<LPARAM>(&window));
-        if (!window.found || (ready_ && !ready_(window.found))) return;
+        const HWND window = find_by_text(nullptr, title_);
+        if (!window || (ready_ && !ready_(window))) return;
         if (++ticks_ < 2) return;  // one more tick: the rows and pictures are painted
-        saved_ = SUCCEEDED(sim::outlook::host::save_window_image(window.found, picture_));
-        Search button{button_};
-        EnumChildWindows(window.found, by_text, reinterpret_cast<LPARAM>(&button));
-        if (!button.found) return;
+        saved_ = SUCCEEDED(sim::outlook::host::save_window_image(window, picture_));
+        const HWND button = find_by_text(window, button_);
+        if (!button) return;
         pressed_ = true;
-        PostMessageW(button.found, BM_CLICK, 0, 0);
+        PostMessageW(button, BM_CLICK, 0, 0);
     }
 
     static inline WindowUser* current_ = nullptr;
