@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "contactsx/widgets/tool_tip.h"
 #include "kit/controls/call_depth.h"
 #include "kit/controls/control_base.h"
 #include "kit/win/handle.h"
@@ -111,12 +112,7 @@ void CLinkButton::SetUrl(const std::wstring& url) {
 
 void CLinkButton::EnsureToolTip() {
     if (tooltip_ || !window_) return;
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                               resources_, nullptr);
-    if (!tooltip_) return;
-    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
+    tooltip_ = create_tool_tip(window_, resources_, kTipWidth);
 }
 
 void CLinkButton::SetTipText(const wchar_t* text) {
