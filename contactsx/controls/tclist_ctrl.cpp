@@ -8,6 +8,7 @@
 #include "contactsx/automation/user.h"
 #include "contactsx/automation/user_collection.h"
 #include "contactsx/controls/dlg_about.h"
+#include "contactsx/controls/tclist_prop_page.h"
 #include "contactsx/link/line_grammar.h"
 #include "contactsx/model/user_fields.h"
 #include "contactsx/model/user_status.h"
@@ -202,7 +203,7 @@ void CTCListCtrl::on_in_place_activated() {
 
 void CTCListCtrl::on_position_changed() { Layout(); }
 
-std::vector<CLSID> CTCListCtrl::property_pages() { return {kStockFontPage}; }
+std::vector<CLSID> CTCListCtrl::property_pages() { return {CLSID_TCListPropPage, kStockFontPage}; }
 
 void CTCListCtrl::CreateListWindow() {
     Entry entry(*this);

@@ -1,9 +1,11 @@
 // The contacts control library: its classes (the automation objects in the order User,
-// Call, Chat, UserCollection, then the list control), its AppID and type library, and its
-// registration.
+// Call, Chat, UserCollection, then the list control and the two property pages), its AppID
+// and type library, and its registration.
 #include "TolvoContactsX.h"
 #include "contactsx/automation/user_collection.h"
 #include "contactsx/controls/tclist_ctrl.h"
+#include "contactsx/controls/tccombo_prop_page.h"
+#include "contactsx/controls/tclist_prop_page.h"
 #include "contactsx/module/registration.h"
 #include "kit/com/factory.h"
 #include "kit/com/server.h"
@@ -21,7 +23,13 @@ const kit::com::ServerDefinition& kit::com::server_definition() {
               ProgIdForms::VersionedAndIndependent, Threading::Apartment,
               [] { return static_cast<IClassFactory*>(ClassFactory<COM::CUserCollection>::get()); }},
              {&CLSID_TCList, L"TCList Control", L"TCX.TCListCtrl", ProgIdForms::VersionedOnly, Threading::Apartment,
-              [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCListCtrl>::get()); }, false}},
+              [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCListCtrl>::get()); }, false},
+             {&TCX::CLSID_TCListPropPage, L"TCList Property Page", L"TCX.TCListPropPage", ProgIdForms::VersionedOnly,
+              Threading::Apartment,
+              [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCListPropPage>::get()); }, false},
+             {&TCX::CLSID_TCComboPropPage, L"TCCombo Property Page", L"TCX.TCComboPropPage", ProgIdForms::VersionedOnly,
+              Threading::Apartment,
+              [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCComboPropPage>::get()); }, false}},
             &LIBID_TCXLib};
         s.custom_register = &TCX::RegisterServer;
         s.custom_unregister = &TCX::UnregisterServer;

@@ -71,6 +71,7 @@
 #include "kit/controls/call_depth.h"
 #include "kit/controls/control_window.h"
 #include "kit/controls/ole_units.h"
+#include "kit/controls/property_frame.h"
 #include "kit/controls/property_exchange.h"
 
 namespace kit::controls {
@@ -538,15 +539,12 @@ protected:
     }
     void set_dirty(bool dirty = true) noexcept { dirty_ = dirty; }
 
-    // Shows the control's property pages in the system's property frame.
+    // Shows the control's property pages in the kit's property frame.
     HRESULT show_property_pages() {
         const std::vector<CLSID> ids = derived().property_pages();
         if (ids.empty()) return E_NOTIMPL;
-        IUnknown* self = static_cast<IOleObject*>(this);
-        std::vector<CLSID> pages = ids;
-        const std::wstring caption = ambient_display_name();
-        return OleCreatePropertyFrame(owner_window(), 0, 0, caption.c_str(), 1, &self, static_cast<ULONG>(pages.size()),
-                                      pages.data(), GetUserDefaultLCID(), 0, nullptr);
+        return show_property_frame(owner_window(), ambient_display_name(), {static_cast<IOleObject*>(this)}, ids,
+                                   GetUserDefaultLCID());
     }
 
     // Fires an event of the control's event interface to every sink, unless the

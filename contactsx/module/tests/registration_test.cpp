@@ -9,8 +9,11 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "TolvoContactsX.h"
+#include "contactsx/controls/tccombo_prop_page.h"
+#include "contactsx/controls/tclist_prop_page.h"
 #include "contactsx/module/load_text.h"
 #include "contactsx/module/registration.h"
 #include "kit/com/bstr.h"
@@ -92,6 +95,25 @@ std::map<std::wstring, std::wstring> Expected(const std::wstring& path) {
         keys[c + L"\\" + sub + L"|"] = value;
     }
     keys[c + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
+    // The two property pages.
+    for (const auto& [id, prog_id, name] : {std::tuple{CLSID_TCListPropPage, L"TCX.TCListPropPage.1", L"TCList Property Page"},
+                                            std::tuple{CLSID_TCComboPropPage, L"TCX.TCComboPropPage.1", L"TCCombo Property Page"}}) {
+        const std::wstring page = L"CLSID\\" + guid_string(id);
+        const std::wstring prog = prog_id;
+        keys[prog] = L"";
+        keys[prog + L"|"] = name;
+        keys[prog + L"\\CLSID"] = L"";
+        keys[prog + L"\\CLSID|"] = guid_string(id);
+        keys[page] = L"";
+        keys[page + L"|"] = name;
+        keys[page + L"|AppID"] = L"";
+        for (const auto& [sub, value] : std::map<std::wstring, std::wstring>{
+                 {L"ProgID", prog}, {L"InprocServer32", path}, {L"TypeLib", guid_string(LIBID_TCXLib)}}) {
+            keys[page + L"\\" + sub] = L"";
+            keys[page + L"\\" + sub + L"|"] = value;
+        }
+        keys[page + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
+    }
     return keys;
 }
 
