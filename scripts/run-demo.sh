@@ -21,6 +21,10 @@ mkdir -p "$build/screenshots"
     "Z:$build/screenshots/tcx-list-ringing.png" "Z:$build/screenshots/tcx-list-menu.png"
 echo "screenshots: $build/screenshots/tcx-list.png, tcx-list-ringing.png, tcx-list-menu.png"
 echo
+"$build/tools/wine-run" "$build/bin/tolvo-contacts-pages-demo.exe" "Z:$build/screenshots/tcx-list-page.png" \
+    "Z:$build/screenshots/tcx-combo-page.png"
+echo "screenshots: $build/screenshots/tcx-list-page.png, tcx-combo-page.png"
+echo
 "$build/tools/wine-run" "$build/bin/tolvo-addin-demo.exe"
 echo
 echo "== The simulated Outlook with an add-in's toolbar =="
