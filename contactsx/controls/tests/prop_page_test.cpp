@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "contactsx/controls/tccombo_prop_page.h"
+#include "contactsx/controls/tclist_prop_page.h"
 #include "contactsx/controls/tests/combo_properties.h"
 #include "contactsx/controls/tests/list_harness.h"
 #include "kit/com/late_call.h"
@@ -162,22 +163,26 @@ TEST_F(ListPages, ApplyWritesWhileTheFrameStaysOpenAndCancelWritesNothingMore) {
     EXPECT_TRUE(Flag(L"EnableContextMenu"));
 }
 
-// The combo's page over the stand-in, answered by `answer` for every dialog that shows.
+// Pages over stand-ins of the combo, answered by `answer` for every dialog that shows.
 struct ComboFrame {
-    ComPtr<IDispatch> object;
-    ComboProperties* properties = nullptr;
+    std::vector<ComPtr<IDispatch>> objects;
+    std::vector<ComboProperties*> properties;
     HRESULT shown = E_FAIL;
     int dialogs = 0;
     bool timed_out = false;
 
-    ComboFrame() {
-        auto* made = new kit::com::ComObject<ComboProperties>();
-        object = ComPtr<IDispatch>(made);
-        properties = made;
+    explicit ComboFrame(size_t count = 1) {
+        for (size_t i = 0; i < count; ++i) {
+            auto* made = new kit::com::ComObject<ComboProperties>();
+            objects.emplace_back(made);
+            properties.push_back(made);
+        }
     }
     void Show(const std::vector<CLSID>& pages, const std::function<void(HWND)>& answer) {
         kit::testing::DialogWatch watch(answer);
-        shown = kit::controls::show_property_frame(nullptr, L"Combo", {object.get()}, pages, LOCALE_USER_DEFAULT);
+        std::vector<IUnknown*> given;
+        for (const auto& object : objects) given.push_back(object.get());
+        shown = kit::controls::show_property_frame(nullptr, L"Combo", given, pages, LOCALE_USER_DEFAULT);
         dialogs = watch.dialogs_seen();
         timed_out = watch.timed_out();
     }
@@ -225,7 +230,7 @@ TEST(ComboPage, MaxRowsIsTakenFromOneToTenThousandAndRefusedOutsideWithARangeMes
                 return;
             }
             SendMessageW(find_child_by_text(dialog, L"&Apply"), BM_CLICK, 0, 0);
-            puts_after_apply = combo.properties->puts;
+            puts_after_apply = combo.properties[0]->puts;
         }
     });
     EXPECT_HR(S_OK, combo.shown);
@@ -234,8 +239,8 @@ TEST(ComboPage, MaxRowsIsTakenFromOneToTenThousandAndRefusedOutsideWithARangeMes
     EXPECT_EQ(std::vector<std::wstring>(3, L"Enter a whole number from 1 to 10000."), messages);
     EXPECT_EQ((std::vector<std::wstring>{L"0", L"10001", L""}), kept);
     EXPECT_EQ(std::vector<std::wstring>{L"MaxRows=1"}, puts_after_apply);
-    EXPECT_EQ((std::vector<std::wstring>{L"MaxRows=1", L"MaxRows=10000"}), combo.properties->puts);
-    EXPECT_EQ(10000, combo.properties->value(L"MaxRows"));
+    EXPECT_EQ((std::vector<std::wstring>{L"MaxRows=1", L"MaxRows=10000"}), combo.properties[0]->puts);
+    EXPECT_EQ(10000, combo.properties[0]->value(L"MaxRows"));
 }
 
 TEST(ComboPage, TheFrameLeavesOutAPageClassItCannotMakeAndSortByNameSetsSortByOne) {
@@ -254,13 +259,49 @@ TEST(ComboPage, TheFrameLeavesOutAPageClassItCannotMakeAndSortByNameSetsSortByOn
     EXPECT_HR(S_OK, combo.shown);
     EXPECT_EQ(std::vector<std::wstring>{L"General"}, tabs);
     EXPECT_TRUE(status_chosen);
-    EXPECT_EQ(std::vector<std::wstring>{L"SortBy=1"}, combo.properties->puts);
+    EXPECT_EQ(std::vector<std::wstring>{L"SortBy=1"}, combo.properties[0]->puts);
 
     // With no page that can be made there is no frame, and the failure is returned.
     ComboFrame none;
     none.Show({missing}, [](HWND) {});
     EXPECT_HR(REGDB_E_CLASSNOTREG, none.shown);
     EXPECT_EQ(0, none.dialogs);
+}
+
+TEST(PropertyFrame, ItsTabsSwitchThePagesAndOkAppliesEveryChangedPageToEveryObject) {
+    ComboFrame combo(2);
+    combo.properties[1]->values = {{L"SortStyle", 0}, {L"SortBy", 1}, {L"MaxRows", 30}};
+    std::vector<std::wstring> tabs;
+    std::wstring rows;
+    bool second_page_shown = false, first_page_hidden = false;
+    combo.Show({CLSID_TCComboPropPage, CLSID_TCListPropPage}, [&](HWND frame) {
+        tabs = TabTitles(frame);
+        rows = kit::testing::window_text(PageControl(frame, 222));
+        SendMessageW(find_child_by_text(frame, L"Sort by Name"), BM_CLICK, 0, 0);
+        // A click on the second tab.
+        HWND tab = FindWindowExW(frame, nullptr, WC_TABCONTROLW, nullptr);
+        RECT item{};
+        SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+        const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(tab, WM_LBUTTONUP, 0, at);
+        second_page_shown = find_child_by_text(frame, L"Show Toolbar") != nullptr;
+        first_page_hidden = find_child_by_text(frame, L"Max num. of rows:") == nullptr;
+        SendMessageW(find_child_by_text(frame, L"Tolvo Sort Style"), BM_CLICK, 0, 0);
+        PostMessageW(find_child_by_text(frame, L"OK"), BM_CLICK, 0, 0);
+    });
+    EXPECT_HR(S_OK, combo.shown);
+    EXPECT_FALSE(combo.timed_out);
+    EXPECT_EQ((std::vector<std::wstring>{L"General", L"General"}), tabs);
+    // The pages show the first object's values and write to both.
+    EXPECT_EQ(L"15", rows);
+    EXPECT_TRUE(second_page_shown);
+    EXPECT_TRUE(first_page_hidden);
+    for (const ComboProperties* object : combo.properties) {
+        EXPECT_EQ((std::vector<std::wstring>{L"SortBy=1", L"SortStyle=1"}), object->puts);
+        EXPECT_EQ(1, object->value(L"SortStyle"));
+    }
+    EXPECT_EQ(30, combo.properties[1]->value(L"MaxRows"));
 }
 
 }  // namespace
