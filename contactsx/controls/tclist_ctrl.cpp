@@ -7,6 +7,7 @@
 #include "contactsx/automation/call_chat.h"
 #include "contactsx/automation/user.h"
 #include "contactsx/automation/user_collection.h"
+#include "contactsx/controls/control_shared.h"
 #include "contactsx/controls/dlg_about.h"
 #include "contactsx/controls/tclist_prop_page.h"
 #include "contactsx/link/line_grammar.h"
@@ -41,41 +42,6 @@ constexpr int kTextColumnWidth = 205;
 constexpr int kIconColumnWidth = 18;
 // The list's styles: child, visible, tab stop, always show the selection, report view.
 constexpr DWORD kListStyle = 0x50010009;
-// The system's stock font page.
-const CLSID kStockFontPage = {0x7ebdaae0, 0x8120, 0x11cf, {0x89, 0x9f, 0x00, 0xaa, 0x00, 0x68, 0x8b, 0x10}};
-const int kStatusIcons[] = {225, 210, 212, 205, 209, 208, 215, 214, 213, 211, 207, 206};
-
-VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-HRESULT Result(VARIANT_BOOL* out, bool value) {
-    if (!out) return E_POINTER;
-    *out = Bool(value);
-    return S_OK;
-}
-
-template <class T, class V>
-HRESULT Get(T* out, V value) {
-    if (!out) return E_POINTER;
-    *out = static_cast<T>(value);
-    return S_OK;
-}
-
-FONTDESC DefaultFont() {
-    static wchar_t face[] = L"Tahoma";
-    FONTDESC desc{};
-    desc.cbSizeofstruct = sizeof desc;
-    desc.lpstrName = face;
-    desc.cySize.int64 = 9 * 10000;  // 9 points
-    desc.sWeight = FW_NORMAL;
-    desc.sCharset = 0;
-    return desc;
-}
-
-COLORREF Translate(OLE_COLOR colour) {
-    COLORREF rgb = 0;
-    if (FAILED(OleTranslateColor(colour, nullptr, &rgb))) rgb = 0;
-    return rgb;
-}
 
 std::wstring Trim(const std::wstring& text) {
     const auto first = text.find_first_not_of(L" \t\r\n");
@@ -110,16 +76,6 @@ std::vector<std::wstring> HandlesOf(const std::wstring& text) {
     return handles;
 }
 
-bool IsEndOfCall(const std::wstring& status) {
-    return status == W::MISSED || status == W::CANCELLED || status == W::REFUSED || status == W::FINISHED;
-}
-
-// The properties a USER notification may change in the list.
-bool IsListedUserProperty(const std::wstring& name) {
-    return name == W::BUDDYSTATUS || name == W::ISBLOCKED || name == W::IS_CF_ACTIVE || name == W::ONLINESTATUS ||
-           name == W::COUNTRY || name == W::CITY;
-}
-
 }  // namespace
 
 CTCListCtrl::CTCListCtrl() : column_filter_(kDefaultColumns) {
@@ -138,7 +94,7 @@ CTCListCtrl::~CTCListCtrl() {
 // Persistence
 
 void CTCListCtrl::exchange_properties(kit::controls::PropertyExchange& px) {
-    px.exchange_font(L"ControlFont", font_, DefaultFont());
+    px.exchange_font(L"ControlFont", font_, DefaultControlFont());
     px.exchange_colour(L"ForeColor", fore_colour_, GetSysColor(COLOR_WINDOWTEXT));
     px.exchange_colour(L"BackColor", back_colour_, GetSysColor(COLOR_WINDOW));
     px.exchange(L"AllowMultiSelect", allow_multi_select_, true);
@@ -192,7 +148,7 @@ void CTCListCtrl::on_properties_loaded() {
 // Window
 
 void CTCListCtrl::draw(HDC dc, const RECT& bounds) {
-    kit::win::UniqueBrush brush(CreateSolidBrush(Translate(back_colour_)));
+    kit::win::UniqueBrush brush(CreateSolidBrush(TranslateColour(back_colour_)));
     FillRect(dc, &bounds, brush.get());
     if (!ListWindow()) FrameRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 }
@@ -232,7 +188,7 @@ void CTCListCtrl::CreateListWindow() {
 }
 
 void CTCListCtrl::ApplyColours() {
-    const COLORREF text = Translate(fore_colour_), back = Translate(back_colour_);
+    const COLORREF text = TranslateColour(fore_colour_), back = TranslateColour(back_colour_);
     list_.SetColours(text, back);
     if (!ListWindow()) return;
     ListView_SetBkColor(ListWindow(), back);
@@ -295,10 +251,7 @@ bool CTCListCtrl::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LRE
         }
         case WM_TIMER:
             if (wparam != kPingTimer) return false;
-            // The keep-alive: a client that vanished is noticed here.
-            if (ITolvoAPI* proxy = session_.Proxy(); proxy && session_.AttachStatus() == kAttachSuccess) {
-                if (!proxy->Send(W::PING)) session_.OnAttachStatus(kAttachNotAvailable);
-            }
+            SendKeepAlive(session_);
             result = 0;
             return true;
         case WM_DESTROY:
@@ -753,14 +706,7 @@ void CTCListCtrl::HandleConnected() {
     Guard([&] {
         UpdateStates();
         FireStatusEvent(kOnAppConnected, session_.AppConnection());
-        session_.SendCommand(W::GET, W::CONNSTATUS);
-        if (session_.SendCommand(W::GET, W::CURRENTUSERHANDLE)) session_.SendCommand(W::GET, W::USERSTATUS);
-        if (session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE))
-            session_.SendCommand3(W::GET, W::PROFILE, W::PSTN_BALANCE_CURRENCY);
-        session_.Push(W::LOADING);
-        const bool sent = session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
-        session_.Pop(W::LOADING);
-        if (!sent) LowerLoadingCount();
+        if (!RequestAfterConnect(session_, true)) LowerLoadingCount();
         if (window()) SetTimer(window(), kPingTimer, kPingPeriodMs, nullptr);
     });
 }
@@ -790,44 +736,18 @@ void CTCListCtrl::HandleUserChanged(const std::vector<std::wstring>& words) {
     Entry entry(*this);
     Guard([&] {
         if (words.empty() || !users_.Find(words[0])) return;
-        session_.Push(W::LOADING);
-        session_.SendCommand(W::GET, W::AUTH_CONTACTS_PROFILES);
-        session_.Pop(W::LOADING);
+        RequestContacts(session_);
     });
 }
 
 void CTCListCtrl::HandleCallStatus(const std::vector<std::wstring>& words) {
     Entry entry(*this);
     Guard([&] {
-        if (words.size() != 3 || words[1] != W::STATUS) return;
-        const std::wstring& id = words[0];
-        const std::wstring& status = words[2];
-        auto call = calls_.Find(id);
-        if (!call) {
-            if (status != W::ROUTING && status != W::RINGING) return;
-            call = MakeRef<Obj::CCall>();
-            call->Set(W::HANDLE, id);
-            call->Set(W::STATUS, status);
-            call->placed = true;
-            calls_.Append(call);
-            UpdateCallButtons({});
-            // The call buttons follow here once they exist; the placed-call count first.
-            if (placed_calls_ > 0) {
-                kit::com::ComPtr<ICall> wrapper;
-                if (SUCCEEDED(COM::CCall::Create(call, wrapper)))
-                    fire_event(kOnCallPlaced, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
-                --placed_calls_;
-            }
-        } else {
-            call->placed = false;
-            call->Set(W::STATUS, status);
-            if (IsEndOfCall(status)) calls_.Remove(call.get());
-            UpdateCallButtons({});
-        }
-        kit::com::ComPtr<ICall> wrapper;
-        if (FAILED(COM::CCall::Create(call, wrapper))) return;
-        fire_event(kOnCallStatusChanged, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get())),
-                                          kit::com::Variant(static_cast<long>(CallStatusFromKeyword(status)))});
+        const TCallReport report = ApplyCallStatus(calls_, words);
+        if (!report.call) return;
+        UpdateCallButtons({});
+        FireCallEvents(report, placed_calls_, kOnCallPlaced, kOnCallStatusChanged,
+                       [this](DISPID id, const std::vector<kit::com::Variant>& args) { fire_event(id, args); });
     });
 }
 
@@ -842,11 +762,8 @@ void CTCListCtrl::HandleChatProperty(const std::vector<std::wstring>& words) {
 void CTCListCtrl::HandleChatOpened(const std::wstring& name) {
     Entry entry(*this);
     Guard([&] {
-        const auto chat = chats_.Find(name);
-        if (!chat) return;
-        kit::com::ComPtr<IChat> wrapper;
-        if (FAILED(COM::CChat::Create(chat, wrapper))) return;
-        fire_event(kOnChatOpened, {kit::com::Variant(static_cast<IDispatch*>(wrapper.get()))});
+        FireChatOpened(chats_, name, kOnChatOpened,
+                       [this](DISPID id, const std::vector<kit::com::Variant>& args) { fire_event(id, args); });
     });
 }
 
@@ -1030,15 +947,9 @@ STDMETHODIMP CTCListCtrl::put_ColumnFilter(BSTR value) {
     });
 }
 
-STDMETHODIMP CTCListCtrl::get_ApiAttachment(::TApiAttachmentStatus* value) {
-    return Get(value, session_.ApiAttachment());
-}
-STDMETHODIMP CTCListCtrl::get_AppConnection(::TAppConnectionStatus* value) {
-    return Get(value, session_.AppConnection());
-}
-STDMETHODIMP CTCListCtrl::get_AppOnlineStatus(::TAppOnlineStatus* value) {
-    return Get(value, session_.AppOnlineStatus());
-}
+STDMETHODIMP CTCListCtrl::get_ApiAttachment(::TApiAttachmentStatus* value) { return GetApiAttachment(session_, value); }
+STDMETHODIMP CTCListCtrl::get_AppConnection(::TAppConnectionStatus* value) { return GetAppConnection(session_, value); }
+STDMETHODIMP CTCListCtrl::get_AppOnlineStatus(::TAppOnlineStatus* value) { return GetAppOnlineStatus(session_, value); }
 
 STDMETHODIMP CTCListCtrl::get_Friends(IUserCollection** value) {
     if (!value) return E_POINTER;
@@ -1090,20 +1001,11 @@ STDMETHODIMP CTCListCtrl::put_Selection(IUserCollection* value) {
 }
 
 STDMETHODIMP CTCListCtrl::get_UserOnlineStatus(::TUserOnlineStatus* value) {
-    if (!value) return E_POINTER;
-    *value = ::uonlstUnknown;
-    if (Ready() && session_.AppOnlineStatus() == aonlstOnline)
-        *value = static_cast<::TUserOnlineStatus>(OnlineStatusFromDisplayState(UserStatusFromKeyword(session_.UserStatus())));
-    return S_OK;
+    return GetUserOnlineStatus(session_, value);
 }
 
 STDMETHODIMP CTCListCtrl::put_UserOnlineStatus(::TUserOnlineStatus value) {
-    return kit::com::guarded([&] {
-        const std::wstring& keyword = UserStatusKeyword(value);
-        if (keyword != session_.UserStatus() && session_.SendCommand3(W::SET, W::USERSTATUS, keyword))
-            set_dirty();
-        return S_OK;
-    });
+    return PutUserOnlineStatus(session_, value, [this] { set_dirty(); });
 }
 
 STDMETHODIMP CTCListCtrl::get_SortByColumn(short* value) { return Get(value, sort_by_column_); }
@@ -1155,13 +1057,8 @@ STDMETHODIMP CTCListCtrl::TolvoAttach(VARIANT_BOOL* result) {
 }
 
 STDMETHODIMP CTCListCtrl::TolvoDetach(VARIANT_BOOL* result) {
-    if (!result) return E_POINTER;
-    return kit::com::guarded([&] {
-        Entry entry(*this);
-        if (session_.Proxy()) session_.Detach();
-        *result = VARIANT_TRUE;
-        return S_OK;
-    });
+    Entry entry(*this);
+    return DetachSession(session_, result);
 }
 
 STDMETHODIMP CTCListCtrl::OpenChat(BSTR message, VARIANT_BOOL* result) {
@@ -1186,21 +1083,11 @@ STDMETHODIMP CTCListCtrl::PlaceCall(VARIANT_BOOL* result) {
     });
 }
 
-STDMETHODIMP CTCListCtrl::AddContact(VARIANT_BOOL* result) {
-    if (!result) return E_POINTER;
-    return kit::com::guarded([&] { return Result(result, Ready() && session_.SendCommand(W::OPEN, W::ADDAFRIEND)); });
-}
+STDMETHODIMP CTCListCtrl::AddContact(VARIANT_BOOL* result) { return OpenAddContact(session_, result); }
 
-STDMETHODIMP CTCListCtrl::Focus(VARIANT_BOOL* result) {
-    if (!result) return E_POINTER;
-    return kit::com::guarded(
-        [&] { return Result(result, Ready() && session_.SendCommand3(W::SET, W::WINDOWSTATE, W::NORMAL)); });
-}
+STDMETHODIMP CTCListCtrl::Focus(VARIANT_BOOL* result) { return BringClientUp(session_, result); }
 
-STDMETHODIMP CTCListCtrl::SearchUser(VARIANT_BOOL* result) {
-    if (!result) return E_POINTER;
-    return kit::com::guarded([&] { return Result(result, Ready() && session_.SendCommand(W::OPEN, W::SEARCH)); });
-}
+STDMETHODIMP CTCListCtrl::SearchUser(VARIANT_BOOL* result) { return OpenSearch(session_, result); }
 
 STDMETHODIMP CTCListCtrl::SelectUsers(BSTR text, VARIANT_BOOL* result) {
     if (!result) return E_POINTER;

@@ -16,6 +16,7 @@
 
 #include "TolvoContactsX.h"
 #include "TolvoLanguageTranslation.h"
+#include "contactsx/controls/control_shared.h"
 #include "contactsx/controls/icon_list_helper.h"
 #include "contactsx/controls/list_rules.h"
 #include "contactsx/controls/master.h"
@@ -189,7 +190,7 @@ private:
         CTCListCtrl& control_;
     };
 
-    bool Ready() const { return session_.Proxy() && session_.AttachStatus() == 0 && session_.Established(); }
+    bool Ready() const { return IsReady(session_); }
     HWND ListWindow() const { return list_.Window(); }
     // A BOOL put: store, mark modified, then what the change needs.
     HRESULT PutFlag(bool& field, VARIANT_BOOL value, DISPID id, void (CTCListCtrl::*then)() = nullptr);

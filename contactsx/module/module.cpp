@@ -1,8 +1,9 @@
 // The contacts control library: its classes (the automation objects in the order User,
-// Call, Chat, UserCollection, then the list control and the two property pages), its AppID
-// and type library, and its registration.
+// Call, Chat, UserCollection, then the list and the combo control and the two property
+// pages), its AppID and type library, and its registration.
 #include "TolvoContactsX.h"
 #include "contactsx/automation/user_collection.h"
+#include "contactsx/controls/tccombo_ctrl.h"
 #include "contactsx/controls/tclist_ctrl.h"
 #include "contactsx/controls/tccombo_prop_page.h"
 #include "contactsx/controls/tclist_prop_page.h"
@@ -24,6 +25,8 @@ const kit::com::ServerDefinition& kit::com::server_definition() {
               [] { return static_cast<IClassFactory*>(ClassFactory<COM::CUserCollection>::get()); }},
              {&CLSID_TCList, L"TCList Control", L"TCX.TCListCtrl", ProgIdForms::VersionedOnly, Threading::Apartment,
               [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCListCtrl>::get()); }, false},
+             {&CLSID_TCCombo, L"TCCombo Control", L"TCX.TCComboCtrl", ProgIdForms::VersionedOnly, Threading::Apartment,
+              [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCComboCtrl>::get()); }, false},
              {&TCX::CLSID_TCListPropPage, L"TCList Property Page", L"TCX.TCListPropPage", ProgIdForms::VersionedOnly,
               Threading::Apartment,
               [] { return static_cast<IClassFactory*>(ClassFactory<TCX::CTCListPropPage>::get()); }, false},

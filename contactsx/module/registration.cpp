@@ -17,7 +17,7 @@ const wchar_t kAppIdFile[] = L"AppID\\TCX.DLL";
 kit::com::ServerDefinition Group(bool controls) {
     kit::com::ServerDefinition group;
     for (const auto& entry : kit::com::server_definition().classes) {
-        const bool is_control = IsEqualCLSID(*entry.clsid, CLSID_TCList);
+        const bool is_control = IsEqualCLSID(*entry.clsid, CLSID_TCList) || IsEqualCLSID(*entry.clsid, CLSID_TCCombo);
         if (is_control == controls) group.classes.push_back(entry);
     }
     group.typelib = &LIBID_TCXLib;

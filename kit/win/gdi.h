@@ -1,5 +1,5 @@
 // Owning holders of GDI objects (bitmaps, brushes, fonts): DeleteObject when dropped;
-// memory device contexts: DeleteDC; image lists: ImageList_Destroy.
+// memory device contexts: DeleteDC; image lists: ImageList_Destroy; icons: DestroyIcon.
 #pragma once
 
 #include <windows.h>
@@ -31,6 +31,12 @@ struct ImageListTraits {
     static void close(HIMAGELIST h) noexcept { ImageList_Destroy(h); }
 };
 using UniqueImageList = UniqueHandle<HIMAGELIST, ImageListTraits>;
+
+struct IconTraits {
+    static HICON invalid() noexcept { return nullptr; }
+    static void close(HICON h) noexcept { DestroyIcon(h); }
+};
+using UniqueIcon = UniqueHandle<HICON, IconTraits>;
 
 // An object selected into a device context for the life of the holder.
 class SelectedObject {

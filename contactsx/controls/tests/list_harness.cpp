@@ -88,8 +88,13 @@ ListHost::~ListHost() {
 
 kit::controls::CControlSite* ListHost::Place(const std::wstring& name, const RECT& rect,
                                              const kit::controls::FormData* data) {
+    return PlaceControl(L"TCX.TCListCtrl.1", name, rect, data);
+}
+
+kit::controls::CControlSite* ListHost::PlaceControl(const wchar_t* prog_id, const std::wstring& name,
+                                                    const RECT& rect, const kit::controls::FormData* data) {
     kit::controls::CControlSite* site = nullptr;
-    if (FAILED(Container().add(L"TCX.TCListCtrl.1", name, rect, &site, true, data)) || !site) return nullptr;
+    if (FAILED(Container().add(prog_id, name, rect, &site, true, data)) || !site) return nullptr;
     site->events().on_any([this, name](const kit::controls::EventCall& call) {
         ListEvent event{call.id(), L""};
         for (UINT i = 0; i < call.count(); ++i) event.args += (i ? L"|" : L"") + DescribeArgument(*call.arg(i));
@@ -114,6 +119,42 @@ bool ListHost::AttachAndLoad(kit::controls::CControlSite* site, DWORD timeout_ms
     VARIANT_BOOL attached = VARIANT_FALSE;
     if (FAILED(List(site)->TolvoAttach(&attached)) || attached != VARIANT_TRUE) return false;
     return PumpUntil([&] { return Count(13) > before; }, timeout_ms);
+}
+
+bool ListHost::AttachAndLoadCombo(kit::controls::CControlSite* site, DWORD timeout_ms) {
+    const size_t before = Count(9);
+    VARIANT_BOOL attached = VARIANT_FALSE;
+    if (FAILED(ComboControl(site)->TolvoAttach(&attached)) || attached != VARIANT_TRUE) return false;
+    return PumpUntil([&] { return Count(9) > before; }, timeout_ms);
+}
+
+kit::com::ComPtr<_DTCCombo> ListHost::ComboControl(kit::controls::CControlSite* site) {
+    kit::com::ComPtr<_DTCCombo> combo;
+    if (site) kit::com::ComPtr<IUnknown>(site->object()).query(combo);
+    return combo;
+}
+
+HWND ListHost::ComboBox(kit::controls::CControlSite* site) {
+    return site && site->control_window() ? GetDlgItem(site->control_window(), 1224) : nullptr;
+}
+
+std::vector<std::wstring> ListHost::Items(HWND combo) {
+    std::vector<std::wstring> texts;
+    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+        std::wstring text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(std::max<LRESULT>(length, 0)));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::wstring ListHost::SelectedItem(HWND combo) {
+    const int index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    const auto texts = Items(combo);
+    return index >= 0 && static_cast<size_t>(index) < texts.size() ? texts[static_cast<size_t>(index)] : L"";
 }
 
 std::vector<DISPID> ListHost::Ids() const {
