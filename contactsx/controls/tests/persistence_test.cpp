@@ -1,4 +1,4 @@
-// The list control's persistent properties: InitNew's defaults, the stream of its own
+// The contact controls' persistent properties (the list's in full, the combo's own set): InitNew's defaults, the stream of its own
 // versioned format and the property bag, round trips, and damaged data (empty, cut at each
 // field, another version, an impossible text length, values out of range), where what
 // cannot be read takes its default and nothing past the end is read.
@@ -132,9 +132,10 @@ ComPtr<_DTCList> Changed() {
     return list;
 }
 
-std::vector<uint8_t> Saved(_DTCList* list) {
+template <class Control>
+std::vector<uint8_t> Saved(Control* control) {
     ComPtr<IPersistStreamInit> persist;
-    ComPtr<_DTCList>(list).query(persist);
+    ComPtr<Control>(control).query(persist);
     ComPtr<IStream> stream;
     CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
     EXPECT_HR(S_OK, persist->Save(stream.get(), TRUE));
@@ -148,11 +149,11 @@ std::vector<uint8_t> Saved(_DTCList* list) {
     return bytes;
 }
 
-// Loads the bytes into a new control; its properties afterwards.
-Values Loaded(const std::vector<uint8_t>& bytes, HRESULT expected = S_OK) {
-    auto list = NewList();
+// Loads the bytes into the control.
+template <class Control>
+void LoadInto(Control* control, const std::vector<uint8_t>& bytes, HRESULT expected = S_OK) {
     ComPtr<IPersistStreamInit> persist;
-    list.query(persist);
+    ComPtr<Control>(control).query(persist);
     ComPtr<IStream> stream;
     CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
     ULONG written = 0;
@@ -160,6 +161,12 @@ Values Loaded(const std::vector<uint8_t>& bytes, HRESULT expected = S_OK) {
     LARGE_INTEGER zero{};
     stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     EXPECT_HR(expected, persist->Load(stream.get()));
+}
+
+// Loads the bytes into a new list; its properties afterwards.
+Values Loaded(const std::vector<uint8_t>& bytes, HRESULT expected = S_OK) {
+    auto list = NewList();
+    LoadInto(list.get(), bytes, expected);
     return Read(list.get());
 }
 
@@ -280,6 +287,78 @@ TEST(ListPersistence, DamagedStreamsGiveDefaultsForWhatCannotBeRead) {
     Values reset = changed;
     reset.sort_by = 0;
     EXPECT_EQ(reset, Loaded(beyond));
+}
+
+// The combo's properties: version 1.0, then ControlFont, ForeColor, BackColor, MaxRows,
+// SortBy and SortStyle; the filter is not stored.
+struct ComboValues {
+    OLE_COLOR fore = 0, back = 0;
+    short max_rows = 0, sort_by = 0, sort_style = 0;
+    std::wstring filter;
+    bool operator==(const ComboValues& o) const {
+        return fore == o.fore && back == o.back && max_rows == o.max_rows && sort_by == o.sort_by &&
+               sort_style == o.sort_style && filter == o.filter;
+    }
+};
+
+void PrintTo(const ComboValues& v, std::ostream* os) {
+    *os << std::hex << v.fore << " " << v.back << std::dec << " rows " << v.max_rows << " sort " << v.sort_by << "/"
+        << v.sort_style << " " << ::testing::PrintToString(v.filter);
+}
+
+ComboValues ReadCombo(_DTCCombo* combo) {
+    ComboValues v;
+    combo->get_ForeColor(&v.fore);
+    combo->get_BackColor(&v.back);
+    combo->get_MaxRows(&v.max_rows);
+    combo->get_SortBy(&v.sort_by);
+    combo->get_SortStyle(&v.sort_style);
+    Bstr text;
+    combo->get_Filter(text.put());
+    v.filter = text.str();
+    return v;
+}
+
+ComPtr<_DTCCombo> NewCombo() {
+    ComPtr<_DTCCombo> combo;
+    EXPECT_HR(S_OK, CoCreateInstance(CLSID_TCCombo, nullptr, CLSCTX_INPROC_SERVER, IID__DTCCombo, combo.put_void()));
+    ComPtr<IPersistStreamInit> persist;
+    combo.query(persist);
+    EXPECT_HR(S_OK, persist->InitNew());
+    return combo;
+}
+
+TEST(ComboPersistence, TheStreamCarriesItsPropertiesButNotTheFilter) {
+    auto combo = NewCombo();
+    const ComboValues defaults{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW), 15, 0, 0, L""};
+    EXPECT_EQ(defaults, ReadCombo(combo.get()));
+    ComPtr<IFontDisp> font;
+    ASSERT_HR(S_OK, combo->get_ControlFont(font.put()));
+    ComPtr<IFont> face;
+    font.query(face);
+    Bstr name;
+    face->get_Name(name.put());
+    EXPECT_EQ(FontOf(L"Tahoma", 9), name.str() + L" 9");
+
+    combo->put_ForeColor(0x123456);
+    combo->put_BackColor(0x654321);
+    combo->put_MaxRows(7);
+    combo->put_SortBy(3);
+    combo->put_SortStyle(1);
+    combo->put_Filter(Bstr(L"[HANDLE]=\"^a\"").get());
+    const auto bytes = Saved(combo.get());
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(0x00010000u, *reinterpret_cast<const uint32_t*>(bytes.data()));
+    auto copy = NewCombo();
+    LoadInto(copy.get(), bytes);
+    EXPECT_EQ((ComboValues{0x123456, 0x654321, 7, 3, 1, L""}), ReadCombo(copy.get()));
+
+    // Another version loads the defaults.
+    auto other_version = bytes;
+    other_version[0] = 2;
+    auto fallback = NewCombo();
+    LoadInto(fallback.get(), other_version);
+    EXPECT_EQ(defaults, ReadCombo(fallback.get()));
 }
 
 }  // namespace

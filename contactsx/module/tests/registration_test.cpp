@@ -62,6 +62,31 @@ void ExpectObject(std::map<std::wstring, std::wstring>& keys, const CLSID& clsid
     keys[c + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
 }
 
+// A control's keys: its versioned ProgID only, the control markers, its toolbox bitmap.
+void ExpectControl(std::map<std::wstring, std::wstring>& keys, const CLSID& clsid, const std::wstring& prog_id,
+                   const std::wstring& name, const std::wstring& path) {
+    const std::wstring c = L"CLSID\\" + guid_string(clsid);
+    keys[prog_id] = L"";
+    keys[prog_id + L"|"] = name;
+    keys[prog_id + L"\\CLSID"] = L"";
+    keys[prog_id + L"\\CLSID|"] = guid_string(clsid);
+    keys[c] = L"";
+    keys[c + L"|"] = name;
+    for (const auto& [sub, value] : std::map<std::wstring, std::wstring>{
+             {L"ProgID", prog_id},
+             {L"InprocServer32", path},
+             {L"TypeLib", guid_string(LIBID_TCXLib)},
+             {L"Control", L""},
+             {L"MiscStatus", L"0"},
+             {L"MiscStatus\\1", L"197009"},
+             {L"ToolboxBitmap32", path + L", 1"},
+             {L"Version", L"1.0"}}) {
+        keys[c + L"\\" + sub] = L"";
+        keys[c + L"\\" + sub + L"|"] = value;
+    }
+    keys[c + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
+}
+
 std::map<std::wstring, std::wstring> Expected(const std::wstring& path) {
     std::map<std::wstring, std::wstring> keys;
     const std::wstring appid = L"{B5DB0E4E-8000-4869-B5DC-920A14302CB3}";
@@ -75,26 +100,8 @@ std::map<std::wstring, std::wstring> Expected(const std::wstring& path) {
     ExpectObject(keys, CLSID_Call, L"TCX.Call", L"Call Class", path);
     ExpectObject(keys, CLSID_Chat, L"TCX.Chat", L"Chat Class", path);
     ExpectObject(keys, CLSID_UserCollection, L"TCX.UserCollection", L"UserCollection Class", path);
-    const std::wstring c = L"CLSID\\" + guid_string(CLSID_TCList);
-    keys[L"TCX.TCListCtrl.1"] = L"";
-    keys[L"TCX.TCListCtrl.1|"] = L"TCList Control";
-    keys[L"TCX.TCListCtrl.1\\CLSID"] = L"";
-    keys[L"TCX.TCListCtrl.1\\CLSID|"] = guid_string(CLSID_TCList);
-    keys[c] = L"";
-    keys[c + L"|"] = L"TCList Control";
-    for (const auto& [sub, value] : std::map<std::wstring, std::wstring>{
-             {L"ProgID", L"TCX.TCListCtrl.1"},
-             {L"InprocServer32", path},
-             {L"TypeLib", guid_string(LIBID_TCXLib)},
-             {L"Control", L""},
-             {L"MiscStatus", L"0"},
-             {L"MiscStatus\\1", L"197009"},
-             {L"ToolboxBitmap32", path + L", 1"},
-             {L"Version", L"1.0"}}) {
-        keys[c + L"\\" + sub] = L"";
-        keys[c + L"\\" + sub + L"|"] = value;
-    }
-    keys[c + L"\\InprocServer32|ThreadingModel"] = L"Apartment";
+    ExpectControl(keys, CLSID_TCList, L"TCX.TCListCtrl.1", L"TCList Control", path);
+    ExpectControl(keys, CLSID_TCCombo, L"TCX.TCComboCtrl.1", L"TCCombo Control", path);
     // The two property pages.
     for (const auto& [id, prog_id, name] : {std::tuple{CLSID_TCListPropPage, L"TCX.TCListPropPage.1", L"TCList Property Page"},
                                             std::tuple{CLSID_TCComboPropPage, L"TCX.TCComboPropPage.1", L"TCCombo Property Page"}}) {
@@ -173,12 +180,12 @@ TEST(LibraryRegistrationInThePrefix, RegsvrWroteTheClassesAndTheTypeLibrary) {
         if (c == L'/') c = L'\\';
     const auto expected = Expected(path);
     std::map<std::wstring, std::wstring> found;
-    for (const auto& key : {L"TCX.TCListCtrl.1", L"TCX.User", L"TCX.User.1", L"TCX.UserCollection", L"TCX.Call.1",
-                            L"TCX.Chat"}) {
+    for (const auto& key : {L"TCX.TCListCtrl.1", L"TCX.TCComboCtrl.1", L"TCX.User", L"TCX.User.1",
+                            L"TCX.UserCollection", L"TCX.Call.1", L"TCX.Chat"}) {
         found[key] = L"";
         kit::testing::dump_registry(HKEY_CLASSES_ROOT, key, found);
     }
-    for (const CLSID* clsid : {&CLSID_TCList, &CLSID_User, &CLSID_UserCollection}) {
+    for (const CLSID* clsid : {&CLSID_TCList, &CLSID_TCCombo, &CLSID_User, &CLSID_UserCollection}) {
         const std::wstring c = L"CLSID\\" + guid_string(*clsid);
         found[c] = L"";
         kit::testing::dump_registry(HKEY_CLASSES_ROOT, c, found);
