@@ -1,18 +1,20 @@
 // The demo of the contacts list control: the list placed on a window of its own, attached
 // to the simulated client, one friend selected, and the window saved as a picture; then a
-// ringing call and the context menu (the three paths given on the command line).
+// ringing call and the context menu (the three paths given on the command line); and, with
+// a fourth path, the combo control with its list dropped down.
 #include <windows.h>
 #include <ole2.h>
 
 #include <cstdio>
 #include <string>
 
+#include "contactsx/controls/tests/combo_screenshot.h"
 #include "contactsx/controls/tests/list_screenshot.h"
 #include "sim/client/testing/client_process.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: tolvo-contacts-list-demo <list.png> <ringing.png> <menu.png>\n");
+        std::fprintf(stderr, "usage: tolvo-contacts-list-demo <list.png> <ringing.png> <menu.png> [<combo.png>]\n");
         return 2;
     }
     OleInitialize(nullptr);
@@ -39,6 +41,15 @@ int wmain(int argc, wchar_t** argv) {
                 } else {
                     std::printf("== A ringing call (the green button answers, the red one declines) and the\n"
                                 "   context menu of alice.smith\n");
+                }
+                if (argc >= 5) {
+                    const auto combo = TCX::testing::TakeComboScreenshot(argv[4]);
+                    if (!combo.error.empty()) {
+                        std::fwprintf(stderr, L"%ls\n", combo.error.c_str());
+                        status = 1;
+                    } else {
+                        std::printf("== The contacts combo control dropped down, alice.smith selected\n");
+                    }
                 }
             }
         }

@@ -198,7 +198,7 @@ void CTCComboCtrl::Fill() {
     HWND combo = ComboWindow();
     if (!combo) return;
     SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(combo, CB_INITSTORAGE, users_.size(), users_.size() * 32 * sizeof(wchar_t));
+    SendMessageW(combo, CB_INITSTORAGE, users_.size(), static_cast<LPARAM>(users_.size() * 32 * sizeof(wchar_t)));
     items_.reserve(users_.size());
     item_of_.reserve(users_.size());
     const auto& fields = Fields();

@@ -71,11 +71,12 @@ HRESULT save_png(const std::wstring& path, HBITMAP bitmap) {
     return hr;
 }
 
-// The menus open on this thread (drop-downs of a toolbar, ShowPopup), painted now.
+// The menus open on this thread (drop-downs of a toolbar, ShowPopup) and the dropped lists
+// of its combo boxes, painted now.
 BOOL CALLBACK collect_menu(HWND w, LPARAM out) {
     wchar_t name[16] = {};
     GetClassNameW(w, name, 16);
-    if (IsWindowVisible(w) && lstrcmpW(name, L"#32768") == 0) {
+    if (IsWindowVisible(w) && (lstrcmpW(name, L"#32768") == 0 || lstrcmpiW(name, L"ComboLBox") == 0)) {
         RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         reinterpret_cast<std::vector<HWND>*>(out)->push_back(w);
     }
@@ -89,8 +90,8 @@ HRESULT save_window_image(HWND window, const std::wstring& path) {
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     // The picture is read from the windows themselves, not from the screen, which may not
-    // show yet what was just painted: the window with its children, then every menu open
-    // over it (the request that asks for the picture comes ahead of the menu's own paint).
+    // show yet what was just painted: the window with its children, then every menu or
+    // dropped list open over it (the request that asks for the picture comes ahead of the menu's own paint).
     std::vector<HWND> menus;
     EnumThreadWindows(GetCurrentThreadId(), collect_menu, reinterpret_cast<LPARAM>(&menus));
     RECT rect{};
