@@ -30,6 +30,8 @@ ComboScreenshot TakeComboScreenshot(const std::wstring& path) {
     HWND form = host.Form().handle();
     SetForegroundWindow(form);
     SetFocus(combo);
+    // A dropped list follows the pointer: it is kept off the list.
+    SetCursorPos(0, 0);
     SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -41,6 +43,10 @@ ComboScreenshot TakeComboScreenshot(const std::wstring& path) {
     RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     PumpWaiting();
     const int selected = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    if (ListHost::SelectedItem(combo) != L"Alice") {
+        shot.error = L"the dropped list lost the selection";
+        return shot;
+    }
     RECT item{};
     SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item));
     MapWindowPoints(info.hwndList, form, reinterpret_cast<POINT*>(&item), 2);
