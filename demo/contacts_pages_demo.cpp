@@ -1,17 +1,14 @@
-// The demo of the contacts control's property pages: the list placed on a window of its own
-// and opened with its "Properties" verb, and the combo's page over an object with the
-// combo's properties; each frame saved as a picture (the two paths given on the command
-// line) and closed with Cancel.
+// The demo of the contacts control's property pages: the list and the combo placed on a
+// window of their own, each opened with its "Properties" verb, each frame saved as a picture
+// (the two paths given on the command line) and closed with Cancel.
 #include <windows.h>
 #include <ole2.h>
+#include <olectl.h>
 
 #include <cstdio>
 #include <string>
 
-#include "contactsx/controls/tccombo_prop_page.h"
-#include "contactsx/controls/tests/combo_properties.h"
 #include "contactsx/controls/tests/list_harness.h"
-#include "kit/controls/property_frame.h"
 #include "sim/outlook/host/window_capture.h"
 #include "window_search.h"
 
@@ -30,14 +27,17 @@ void CALLBACK SaveShownFrame(HWND, UINT, UINT_PTR, DWORD) {
     PostMessageW(frame, WM_COMMAND, IDCANCEL, 0);
 }
 
-// Runs `show` (which opens the frame titled `title`) and saves the frame to `path`.
-template <class Show>
-bool SaveFrame(const std::wstring& title, const std::wstring& path, Show&& show) {
+// Opens the "Properties" verb of `site` (a frame titled `title`) and saves the frame to `path`.
+bool SaveFrame(TCX::testing::ListHost& host, kit::controls::CControlSite* site, const std::wstring& title,
+               const std::wstring& path) {
+    kit::com::ComPtr<IOleObject> object;
+    if (!site || FAILED(kit::com::ComPtr<IUnknown>(site->object()).query(object))) return false;
     g_title = &title;
     g_path = &path;
     g_saved = E_FAIL;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, &SaveShownFrame);
-    const HRESULT shown = show();
+    RECT rect = site->rect();
+    const HRESULT shown = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host.Form().handle(), &rect);
     KillTimer(nullptr, timer);
     return SUCCEEDED(shown) && SUCCEEDED(g_saved);
 }
@@ -52,26 +52,16 @@ int wmain(int argc, wchar_t** argv) {
     OleInitialize(nullptr);
     int status = 0;
     {
-        TCX::testing::ListHost host(L"TolvoContactsX property pages", {40, 40, 520, 400});
-        auto* site = host.Place(L"List", {8, 8, 460, 340});
-        kit::com::ComPtr<IOleObject> list;
-        if (!site || FAILED(kit::com::ComPtr<IUnknown>(site->object()).query(list))) {
-            std::fprintf(stderr, "the list could not be placed\n");
-            status = 1;
-        } else if (!SaveFrame(L"List Properties", argv[1], [&] {
-                       RECT rect{8, 8, 460, 340};
-                       return list->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host.Form().handle(), &rect);
-                   })) {
+        TCX::testing::ListHost host(L"TolvoContactsX property pages", {40, 40, 520, 440});
+        auto* list = host.Place(L"List", {8, 8, 460, 340});
+        auto* combo = host.PlaceControl(L"TCX.TCComboCtrl.1", L"Combo", {8, 350, 460, 372});
+        if (!SaveFrame(host, list, L"List Properties", argv[1])) {
             std::fprintf(stderr, "the list's property page was not saved\n");
             status = 1;
         } else {
             std::printf("== The list's property page in the property frame\n");
         }
-        kit::com::ComPtr<IDispatch> combo(new kit::com::ComObject<TCX::testing::ComboProperties>());
-        if (!SaveFrame(L"Combo Properties", argv[2], [&] {
-                return kit::controls::show_property_frame(host.Form().handle(), L"Combo", {combo.get()},
-                                                          {TCX::CLSID_TCComboPropPage}, LOCALE_USER_DEFAULT);
-            })) {
+        if (!SaveFrame(host, combo, L"Combo Properties", argv[2])) {
             std::fprintf(stderr, "the combo's property page was not saved\n");
             status = 1;
         } else {

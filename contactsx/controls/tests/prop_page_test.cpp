@@ -61,6 +61,23 @@ std::vector<std::wstring> TabTitles(HWND frame) {
 
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+// The "Properties" verb of a placed control, with the frame answered by `answer`.
+void ShowProperties(ListHost& host, kit::controls::CControlSite* site, const std::function<void(HWND)>& answer) {
+    kit::testing::DialogWatch watch(answer);
+    ComPtr<IOleObject> object;
+    ASSERT_HR(S_OK, ComPtr<IUnknown>(site->object()).query(object));
+    RECT rect = site->rect();
+    ASSERT_HR(S_OK, object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host.Form().handle(), &rect));
+    EXPECT_EQ(1, watch.dialogs_seen());
+    EXPECT_FALSE(watch.timed_out());
+}
+
+long Number(kit::controls::CControlSite* site, const wchar_t* name) {
+    kit::com::Variant value;
+    EXPECT_HR(S_OK, kit::com::late_get(site->control(), name, value)) << name;
+    return value.as_long().value_or(-1);
+}
+
 class ListPages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,21 +85,8 @@ protected:
         ASSERT_TRUE(site_);
         list_ = ListHost::List(site_);
     }
-    // The "Properties" verb, with the frame answered by `answer`.
-    void ShowProperties(const std::function<void(HWND)>& answer) {
-        kit::testing::DialogWatch watch(answer);
-        ComPtr<IOleObject> object;
-        ASSERT_HR(S_OK, ComPtr<IUnknown>(site_->object()).query(object));
-        RECT rect{0, 0, 400, 300};
-        ASSERT_HR(S_OK, object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, host_.Form().handle(), &rect));
-        EXPECT_EQ(1, watch.dialogs_seen());
-        EXPECT_FALSE(watch.timed_out());
-    }
-    bool Flag(const wchar_t* name) {
-        kit::com::Variant value;
-        EXPECT_HR(S_OK, kit::com::late_get(site_->control(), name, value)) << name;
-        return value.as_bool().value_or(false);
-    }
+    void ShowProperties(const std::function<void(HWND)>& answer) { TCX::ShowProperties(host_, site_, answer); }
+    bool Flag(const wchar_t* name) { return Number(site_, name) != 0; }
 
     ListHost host_{L"list property page test"};
     kit::controls::CControlSite* site_ = nullptr;
@@ -198,6 +202,38 @@ std::wstring MessageText(HWND box) {
             return kit::testing::window_text(child);
     }
     return L"";
+}
+
+TEST(ComboPage, TheCombosPropertiesVerbShowsItsPageWhoseOkWritesTheCombo) {
+    ListHost host(L"combo property page test");
+    auto* site = host.PlaceControl(L"TCX.TCComboCtrl.1", L"Combo", {10, 10, 310, 32});
+    ASSERT_TRUE(site);
+    std::vector<std::wstring> tabs;
+    std::wstring rows;
+    bool status_chosen = false, windows_style_chosen = false;
+    ShowProperties(host, site, [&](HWND frame) {
+        tabs = TabTitles(frame);
+        HWND edit = PageControl(frame, 222);
+        HWND by_status = find_child_by_text(frame, L"Sort by Status");
+        HWND windows_style = find_child_by_text(frame, L"Windows Sort Style");
+        if (!edit || !by_status || !windows_style) return;
+        rows = kit::testing::window_text(edit);
+        status_chosen = Checked(by_status);
+        windows_style_chosen = Checked(windows_style);
+        SetWindowTextW(edit, L"40");
+        SendMessageW(find_child_by_text(frame, L"Sort by Name"), BM_CLICK, 0, 0);
+        SendMessageW(find_child_by_text(frame, L"Tolvo Sort Style"), BM_CLICK, 0, 0);
+        PostMessageW(find_child_by_text(frame, L"OK"), BM_CLICK, 0, 0);
+    });
+    // The combo's own page first, without the stock font page the prefix lacks.
+    ASSERT_FALSE(tabs.empty());
+    EXPECT_EQ(L"General", tabs.front());
+    EXPECT_EQ(L"15", rows);
+    EXPECT_TRUE(status_chosen);
+    EXPECT_TRUE(windows_style_chosen);
+    EXPECT_EQ(40, Number(site, L"MaxRows"));
+    EXPECT_EQ(1, Number(site, L"SortBy"));
+    EXPECT_EQ(1, Number(site, L"SortStyle"));
 }
 
 TEST(ComboPage, MaxRowsIsTakenFromOneToTenThousandAndRefusedOutsideWithARangeMessage) {
