@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVO_BUILD_DIR:-$root/build}
 
 packages=(cmake make python3 mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-          wine wine32:i386 libwine-dev:i386 xvfb libboost1.81-dev googletest dpkg-dev)
+          wine wine32:i386 libwine-dev:i386 xvfb python3-xlib libboost1.81-dev googletest dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

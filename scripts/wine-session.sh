@@ -1,12 +1,15 @@
 # Sourced by the run scripts: a Wine session for one run, in the build's own 32-bit prefix.
-#   wine_session_start <build dir>   starts Xvfb on a display it chooses itself, a persistent
+#   wine_session_start <build dir>   starts Xvfb on a display it chooses itself, the keeper of
+#                                    its window states (window-states.py), a persistent
 #                                    wineserver before anything else talks to the prefix,
 #                                    creates the prefix on first use, exports the variables;
 #                                    fails at once, with the reason, when any of it fails.
 # Everything the session started is stopped on exit, whatever fails on the way.
 
 wine_session_xvfb_pid=""
+wine_session_states_pid=""
 wine_session_server=false
+wine_session_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 wine_session_stop() {
     # Wine's own background processes (services, devices, the desktop) go with the server
@@ -14,6 +17,11 @@ wine_session_stop() {
     if $wine_session_server; then
         wineserver -k >/dev/null 2>&1 || true
         wine_session_server=false
+    fi
+    if [ -n "$wine_session_states_pid" ]; then
+        kill "$wine_session_states_pid" 2>/dev/null || true
+        wait "$wine_session_states_pid" 2>/dev/null || true
+        wine_session_states_pid=""
     fi
     if [ -n "$wine_session_xvfb_pid" ]; then
         kill "$wine_session_xvfb_pid" 2>/dev/null || true
@@ -54,6 +62,21 @@ wine_session_start() {
         return 1
     fi
     export DISPLAY=":$display"
+
+    # The window states a window manager would keep (scripts/window-states.py): without
+    # them Wine waits two seconds each time it hides a dialog or a form.
+    local states=""
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/tolvo-states.XXXXXX")
+    mkfifo "$fifo"
+    /usr/bin/python3 "$wine_session_scripts/window-states.py" >"$fifo" 2>"$build/logs/window-states.log" &
+    wine_session_states_pid=$!
+    read -r -t 30 states <"$fifo" || true
+    rm -f "$fifo"
+    if [ "$states" != "ready" ]; then
+        wine_session_fail "the window states of $DISPLAY are not kept (scripts/window-states.py)" \
+            "$build/logs/window-states.log"
+        return 1
+    fi
 
     # The persistent server first: it returns once it serves the prefix, so no Wine
     # program started after it can start a server of its own.

@@ -123,15 +123,15 @@ protected:
         return driver.boxes();
     }
     // The argument lists of the product's client starts (the test's own start of the
-    // running client left out), once the first one is recorded.
-    std::vector<std::vector<std::wstring>> starts(DWORD timeout_ms = kTimeoutMs) {
+    // running client left out), once `count` of them are recorded.
+    std::vector<std::vector<std::wstring>> starts(DWORD timeout_ms = kTimeoutMs, size_t count = 1) {
         const ULONGLONG until = GetTickCount64() + timeout_ms;
         std::vector<std::vector<std::wstring>> out;
         do {
             out.clear();
             const auto lines = client.ReadRecords(L"starts.log");
             for (size_t i = 1; i < lines.size(); ++i) out.push_back(argv_of(lines[i]));
-        } while (out.empty() && GetTickCount64() < until &&
+        } while (out.size() < count && GetTickCount64() < until &&
                  (MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), true));
         return out;
     }
@@ -160,7 +160,7 @@ TEST_F(ActionsConferenceCall, TheHostGivesTheCallOriginTag) {
         {L"Outlook Express", L"OETB"}, {L"Thunderbird", L"TBTB"}, {L"outlook", L""}};
     for (const auto& [host, tag] : hosts)
         open({maker.contact(L"Alice", L"tolvo:alice"), maker.contact(L"Bob", L"tolvo:bob.jones")}, {}, host);
-    const auto started = starts();
+    const auto started = starts(kTimeoutMs, 3);
     ASSERT_EQ(3u, started.size());
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(std::wstring(L"/uri:tolvo:alice;bob.jones?call&origin=") + hosts[i].second, started[i].back());

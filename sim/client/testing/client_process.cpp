@@ -1,6 +1,11 @@
 #include "sim/client/testing/client_process.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "sim/client/protocol/transport_names.h"
@@ -27,6 +32,66 @@ kit::win::UniqueKernelHandle Spawn(const std::wstring& exe, std::wstring command
     kit::win::UniqueKernelHandle thread(info.hThread);
     if (pid) *pid = info.dwProcessId;
     return kit::win::UniqueKernelHandle(info.hProcess);
+}
+
+// The processes of the client's program that descend from this process and have no
+// client window: starts the suite made that are still handing their command line over.
+std::vector<kit::win::UniqueKernelHandle> StartsUnderWay(const std::wstring& exe) {
+    const std::wstring name = exe.substr(exe.find_last_of(L'\\') + 1);
+    std::set<DWORD> running;
+    for (HWND w = FindWindowExW(nullptr, nullptr, kClientWindowClass, nullptr); w;
+         w = FindWindowExW(nullptr, w, kClientWindowClass, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        running.insert(pid);
+    }
+    std::vector<kit::win::UniqueKernelHandle> out;
+    const kit::win::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return out;
+    std::map<DWORD, PROCESSENTRY32W> all;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        all[entry.th32ProcessID] = entry;
+    std::set<DWORD> descendants{GetCurrentProcessId()};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& [pid, process] : all)
+            if (descendants.count(process.th32ParentProcessID) && pid != process.th32ParentProcessID &&
+                descendants.insert(pid).second)
+                grown = true;
+    }
+    for (const DWORD pid : descendants) {
+        const auto found = all.find(pid);
+        if (found == all.end() || running.count(pid) || _wcsicmp(found->second.szExeFile, name.c_str()) != 0) continue;
+        kit::win::UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+        if (process) out.push_back(std::move(process));
+    }
+    return out;
+}
+
+// Waits for the processes, the thread's windows answering meanwhile; those still running
+// after the time limit are ended.
+void FinishOrEnd(const std::vector<kit::win::UniqueKernelHandle>& processes, DWORD timeout_ms) {
+    const ULONGLONG deadline = GetTickCount64() + timeout_ms;
+    for (const auto& process : processes) {
+        for (;;) {
+            const ULONGLONG now = GetTickCount64();
+            const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+            const HANDLE handle = process.get();
+            const DWORD wait = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_ALLINPUT);
+            if (wait != WAIT_OBJECT_0 + 1) break;
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process.get(), 99);
+            WaitForSingleObject(process.get(), 10000);
+        }
+    }
 }
 
 }  // namespace
@@ -62,6 +127,10 @@ ClientProcess::ClientProcess(const std::wstring& exe, const std::wstring& fixtur
 }
 
 ClientProcess::~ClientProcess() {
+    // A start the suite made just before the test ended hands its command line over first:
+    // cut short, it would find no client, become the client itself and outlive the test,
+    // holding the output the test runner waits on.
+    FinishOrEnd(StartsUnderWay(exe_), 10000);
     if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.get(), 99);
         WaitForSingleObject(process_.get(), 10000);
