@@ -135,4 +135,16 @@ void BM_ComboPresenceUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ComboPresenceUpdate)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// What of the presence update is the test channel's round trip to the client, which the
+// control has no part in: a command that changes nothing.
+void BM_ClientRoundTrip(benchmark::State& state) {
+    Bench* bench = Loaded(state);
+    if (!bench) return;
+    for (auto _ : state) {
+        if (!bench->client.Sim(L"GET STATE USERSTATUS")) state.SkipWithError("the client did not answer");
+    }
+    state.SetLabel("the test channel alone: subtract from the presence update");
+}
+BENCHMARK(BM_ClientRoundTrip)->Unit(benchmark::kMillisecond);
+
 }  // namespace

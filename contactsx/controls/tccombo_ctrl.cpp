@@ -160,6 +160,17 @@ bool CTCComboCtrl::handle_message(UINT message, WPARAM wparam, LPARAM lparam, LR
             result = TRUE;
             return true;
         }
+        // The box's drawing requests go straight to it (no search for the child by its id).
+        case WM_MEASUREITEM:
+            if (wparam != kComboId || !ComboWindow()) return false;
+            combo_.MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lparam));
+            result = TRUE;
+            return true;
+        case WM_DRAWITEM:
+            if (wparam != kComboId || !ComboWindow()) return false;
+            combo_.DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+            result = TRUE;
+            return true;
         case WM_COMMAND:
             if (LOWORD(wparam) != kComboId || HIWORD(wparam) != CBN_SELCHANGE ||
                 reinterpret_cast<HWND>(lparam) != ComboWindow())

@@ -9,7 +9,6 @@
 namespace Controls {
 namespace {
 
-const wchar_t kSelfProperty[] = L"TolvoContactCombo";
 constexpr int kTextMargin = 1;
 constexpr int kIconGap = 3;
 
@@ -25,7 +24,9 @@ bool CContactCombo::Create(HWND parent, const RECT& rect, UINT id, DWORD style, 
                               rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                               module, nullptr);
     if (!window_) return false;
-    SetPropW(window_, kSelfProperty, this);
+    // The box's own data slot holds the object: it is read on every message, and a window
+    // property would cost a round trip to the window server each time.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     base_proc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CContactCombo::Proc)));
     return true;
@@ -36,16 +37,16 @@ void CContactCombo::Destroy() {
     HWND window = std::exchange(window_, nullptr);
     if (IsWindow(window)) {
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base_proc_));
-        RemovePropW(window, kSelfProperty);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
     }
 }
 
 int CContactCombo::AddItem(const std::wstring& text, int image) {
     if (!window_) return -1;
-    const LRESULT index = SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT index = Default(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) return -1;
-    SendMessageW(window_, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(image));
+    Default(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(image));
     return static_cast<int>(index);
 }
 
@@ -83,7 +84,7 @@ std::wstring CContactCombo::ItemText(int index) const {
 }
 
 LRESULT CALLBACK CContactCombo::Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = static_cast<CContactCombo*>(GetPropW(window, kSelfProperty));
+    auto* self = reinterpret_cast<CContactCombo*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return DefWindowProcW(window, message, wparam, lparam);
     kit::controls::CallDepth depth;
     try {

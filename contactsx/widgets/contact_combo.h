@@ -49,14 +49,15 @@ public:
     // Selects the item (-1: none) without a notification; true when the box took it.
     bool Select(int index);
 
-    // Draws one item as the box asks for it (reflected WM_DRAWITEM).
+    // Draws and measures one item as the box asks its owner for it (the owner reflects the
+    // requests to the box, or hands them over here).
     void DrawItem(const DRAWITEMSTRUCT& item) const;
+    void MeasureItem(MEASUREITEMSTRUCT& item);
 
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Default(UINT message, WPARAM wparam, LPARAM lparam);
-    void MeasureItem(MEASUREITEMSTRUCT& item);
     void TypeAhead(wchar_t character);
     // The item's text, read at its own length; empty for an item the box does not have.
     std::wstring ItemText(int index) const;
