@@ -1,5 +1,7 @@
 #include "contactsx/controls/tests/combo_screenshot.h"
 
+#include <algorithm>
+
 #include "contactsx/controls/tests/list_harness.h"
 #include "kit/com/bstr.h"
 #include "sim/outlook/host/window_capture.h"
@@ -30,8 +32,6 @@ ComboScreenshot TakeComboScreenshot(const std::wstring& path) {
     HWND form = host.Form().handle();
     SetForegroundWindow(form);
     SetFocus(combo);
-    // A dropped list follows the pointer: it is kept off the list.
-    SetCursorPos(0, 0);
     SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -40,6 +40,12 @@ ComboScreenshot TakeComboScreenshot(const std::wstring& path) {
         shot.error = L"the list did not drop down";
         return shot;
     }
+    // A list that drops under the pointer follows it: once it is shown, its selection is
+    // set again (the pointer is left where it is, for the tests that use it).
+    PumpWaiting();
+    const auto items = ListHost::Items(combo);
+    const auto alice_item = std::find(items.begin(), items.end(), L"Alice") - items.begin();
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(alice_item), 0);
     RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     PumpWaiting();
     const int selected = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
