@@ -1,8 +1,10 @@
 #include "dlgactions/match_users_form.h"
 
+#include <utility>
 #include <vector>
 
 #include "TolvoContactsX.h"
+#include "dlgactions/back_image.h"
 #include "dlgactions/form_parts.h"
 #include "dlgactions/lang_keys.h"
 #include "kit/com/bstr.h"
@@ -24,6 +26,8 @@ namespace {
 
 const wchar_t kListProgId[] = L"TCX.TCListCtrl.1";
 const wchar_t kFormProperty[] = L"TolvoMatchUsersForm";
+// The panels behind the header, the list and the search, and the labels on them.
+constexpr COLORREF kPanelColour = RGB(255, 255, 255);
 
 // The list control's members and events this window uses.
 constexpr DISPID kSelection = 21, kLanguageTranslator = 25, kTolvoAttach = 90, kSelectUsers = 98;
@@ -87,8 +91,10 @@ void frmMatchUsers::reload() {
 }
 
 void frmMatchUsers::create_controls() {
-    add_label(*this, L"btnHeader", L"", at(360, 180, 6840, 420));
+    FormControl& header = add_label(*this, L"btnHeader", L"", at(360, 180, 6840, 420));
+    put(header, L"BackColor", Variant(static_cast<long>(kPanelColour)));
     FormControl& explanation = add_label(*this, L"lblFindExpl", L"", at(360, 660, 6840, 420));
+    put(explanation, L"BackColor", Variant(static_cast<long>(kPanelColour)));
     put(explanation, L"WordWrap", Variant(true));
     const kit::controls::FormData values = list_values();
     HRESULT hr = S_OK;
@@ -106,11 +112,23 @@ void frmMatchUsers::create_controls() {
         events.on(kDoubleClick, ok);
         events.on(kEscClick, [this](const kit::controls::EventCall&) { handler([this] { cmdCancel_Click(); }); });
     }
-    add_label(*this, L"lblFindTolvoExpl3", L"", at(360, 4620, 4800, 420));
+    FormControl& search_for = add_label(*this, L"lblFindTolvoExpl3", L"", at(360, 4620, 4800, 420));
+    put(search_for, L"BackColor", Variant(static_cast<long>(kPanelColour)));
     add_button(*this, L"cmdFind", L"", at(5280, 4560, 1920, 375), [this] { cmdFind_Click(); });
     FormControl& ok = add_button(*this, L"cmdOK", L"", at(4185, 5580, 1455, 375), [this] { cmdOK_Click(); });
     put(ok, L"Enabled", Variant(false));
     add_button(*this, L"cmdCancel", L"", at(5745, 5580, 1455, 375), [this] { cmdCancel_Click(); });
+    // The panels, then the background below them, each put at the bottom of the z-order:
+    // every control lies on top of both.
+    for (const auto& [name, place] : {std::pair{L"Picture1", at(240, 120, 7080, 960)},
+                                      std::pair{L"Picture2", at(240, 1110, 7080, 3360)},
+                                      std::pair{L"Picture3", at(240, 4500, 7080, 900)}})
+        if (!add_frame(name, L"PictureBox", place, kPanelColour, true)) shared::raise(E_FAIL, name);
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    HWND back = create_back_image(hwnd(), client, make_back_picture());
+    if (!back) shared::raise(HRESULT_FROM_WIN32(GetLastError()), L"ImageBack");
+    add_window(L"ImageBack", L"Image", back, true);
     shared::dialogs::LNG_SetFormCharSet(controls());
     if (!tc_list) shared::raise(FAILED(hr) ? hr : E_FAIL, kListProgId);
 }
@@ -123,6 +141,13 @@ void frmMatchUsers::Form_Load() {
     }
     // Each step of the load routine is skipped when it fails; the window opens anyway.
     if (!control(L"cmdOK")) shared::ignoring_errors([this] { create_controls(); });
+    shared::ignoring_errors([this] {
+        const FormControl* back = control(L"ImageBack");
+        if (!back) shared::raise(E_POINTER, L"ImageBack");
+        RECT client{};
+        GetClientRect(hwnd(), &client);
+        SetWindowPos(back->window(), HWND_BOTTOM, 0, 0, client.right, client.bottom, SWP_NOACTIVATE);
+    });
     shared::ignoring_errors([this] {
         const ComPtr<ITolvoLangTranslator> translator = shared::dialogs::LNG_GetTranslator();
         ComPtr<IDispatch> object;

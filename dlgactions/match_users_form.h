@@ -3,7 +3,9 @@
 // user's own client contacts, preselects the contact's current client name once the list
 // has loaded, and offers a search in the client for the contact's first e-mail address
 // (else its name). OK writes "tolvo:" and the chosen handle into the contact; Cancel
-// empties objABContact, so the entry returns nothing.
+// empties objABContact, so the entry returns nothing. The background picture (ImageBack)
+// is stretched over the whole window at every load; three white panels (Picture1 to
+// Picture3) lie on it behind the header, the list and the search.
 //
 // The list's events are bound by DISPID on its default source interface; the sink goes,
 // and the control is deactivated and closed, before the window does, so no event of the

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dlgactions/back_image.h"
 #include "dlgactions/tests/actions_fixture.h"
 #include "dlgactions/tests/contacts_fixture.h"
 #include "kit/com/bstr.h"
@@ -26,6 +27,9 @@ namespace {
 
 using kit::com::Bstr;
 using kit::com::ComPtr;
+using dlgactions::kBackImageClass;
+using dlgactions::kBackPictureBottom;
+using dlgactions::kBackPictureTop;
 
 constexpr int kHandleColumn = 2;  // after the status column: display name, then handle
 
@@ -492,6 +496,55 @@ TEST_F(ActionsMatchUsers, ASecondOpeningShowsTheSecondContact) {
     EXPECT_EQ(std::vector<std::wstring>{L"alice.smith"}, nested_selection);
     EXPECT_TRUE(gone(bob_title));
     EXPECT_TRUE(gone(alice_title));
+}
+
+// The background picture is stretched over the whole window, the three panels lie on it
+// and every control lies on top of both; each shows its own colour.
+TEST_F(ActionsMatchUsers, TheBackgroundAndThePanelsLieBelowTheControls) {
+    ComPtr<IABContact> bob = maker.contact(L"Bob", L"", {}, {L"bob@example.com"});
+    ASSERT_TRUE(bob);
+    const std::wstring title = L"Find Tolvo name Bob";
+    RECT client{}, image_area{};
+    std::vector<std::wstring> order;  // the form's children from the top of the z-order down
+    COLORREF top = CLR_INVALID, bottom = CLR_INVALID, panel = CLR_INVALID;
+    EXPECT_EQ(L"", open(bob.get(), {loaded(title), check([&] {
+                                        HWND window = find_window(title);
+                                        GetClientRect(window, &client);
+                                        HWND image = nullptr, last_panel = nullptr;
+                                        for (HWND child = GetWindow(window, GW_CHILD); child;
+                                             child = GetWindow(child, GW_HWNDNEXT)) {
+                                            wchar_t name[64] = {};
+                                            GetClassNameW(child, name, 64);
+                                            const std::wstring kind = name;
+                                            if (kind == kBackImageClass) image = child;
+                                            if (kind == L"TolvoKitFrame") last_panel = child;
+                                            order.push_back(kind == kBackImageClass || kind == L"TolvoKitFrame"
+                                                                ? kind
+                                                                : L"control");
+                                        }
+                                        ASSERT_TRUE(image && last_panel);
+                                        GetClientRect(image, &image_area);
+                                        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                                        HDC dc = GetDC(image);
+                                        top = GetPixel(dc, 2, 2);
+                                        bottom = GetPixel(dc, 2, image_area.bottom - 2);
+                                        ReleaseDC(image, dc);
+                                        RECT inside{};
+                                        GetClientRect(last_panel, &inside);
+                                        dc = GetDC(last_panel);
+                                        panel = GetPixel(dc, inside.right - 4, inside.bottom - 4);
+                                        ReleaseDC(last_panel, dc);
+                                    }),
+                                    press(title, L"Cancel")}));
+    EXPECT_EQ(client.right, image_area.right);
+    EXPECT_EQ(client.bottom, image_area.bottom);
+    std::vector<std::wstring> expected(order.size() >= 4 ? order.size() - 4 : 0, L"control");
+    for (const wchar_t* kind : {L"TolvoKitFrame", L"TolvoKitFrame", L"TolvoKitFrame", kBackImageClass})
+        expected.push_back(kind);
+    EXPECT_EQ(expected, order);
+    EXPECT_EQ(kBackPictureTop, top);
+    EXPECT_EQ(kBackPictureBottom, bottom);
+    EXPECT_EQ(RGB(255, 255, 255), panel);
 }
 
 }  // namespace
