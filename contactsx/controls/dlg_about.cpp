@@ -13,7 +13,7 @@ namespace {
 
 struct AboutTexts {
     HINSTANCE module;
-    UINT product, notice, title;
+    const AboutResources* resources;
 };
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -22,11 +22,12 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
         if (message == WM_INITDIALOG) {
             const auto* texts = reinterpret_cast<const AboutTexts*>(lparam);
             const HINSTANCE module = texts->module;
-            SetDlgItemTextW(dialog, kAboutProductLine, LoadTextOrDefault(module, texts->product, L"T::_IDS_ABOUT").c_str());
-            const std::wstring version = LoadTextOrDefault(module, kVersionText, L"IDS_VERSION") + L" " + kAboutVersion;
+            const AboutResources& ids = *texts->resources;
+            SetDlgItemTextW(dialog, kAboutProductLine, LoadTextOrDefault(module, ids.product, L"T::_IDS_ABOUT").c_str());
+            const std::wstring version = LoadTextOrDefault(module, ids.version, L"IDS_VERSION") + L" " + kAboutVersion;
             SetDlgItemTextW(dialog, kAboutVersionLine, version.c_str());
-            SetDlgItemTextW(dialog, kAboutNoticeLine, LoadTextOrDefault(module, texts->notice, L"T::_IDS_COPYRIGHT").c_str());
-            SetWindowTextW(dialog, LoadTextOrDefault(module, texts->title, L"T::_IDS_TITLE").c_str());
+            SetDlgItemTextW(dialog, kAboutNoticeLine, LoadTextOrDefault(module, ids.notice, L"T::_IDS_COPYRIGHT").c_str());
+            SetWindowTextW(dialog, LoadTextOrDefault(module, ids.title, L"T::_IDS_TITLE").c_str());
             return TRUE;
         }
         if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
@@ -41,9 +42,9 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 
-void ShowAboutBox(HINSTANCE module, UINT dialog, UINT product, UINT notice, UINT title) {
-    AboutTexts texts{module, product, notice, title};
-    DialogBoxParamW(module, MAKEINTRESOURCEW(dialog), nullptr, &AboutProc, reinterpret_cast<LPARAM>(&texts));
+void ShowAboutBox(HINSTANCE module, const AboutResources& resources) {
+    AboutTexts texts{module, &resources};
+    DialogBoxParamW(module, MAKEINTRESOURCEW(resources.dialog), nullptr, &AboutProc, reinterpret_cast<LPARAM>(&texts));
 }
 
 }  // namespace TCX

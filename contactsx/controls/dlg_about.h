@@ -7,36 +7,46 @@
 
 #include <windows.h>
 
+#include "contactsx/module/resource_ids.h"
+
 namespace TCX {
 
-// The list control's dialog and texts.
+// Where an about box takes its window and texts from.
+struct AboutResources {
+    UINT dialog;
+    UINT product;
+    UINT version;
+    UINT notice;
+    UINT title;
+};
+
+// The list control's box.
 struct TListAboutTraits {
-    static constexpr UINT kDialog = 1;
-    static constexpr UINT kProduct = 9;    // "Tolvo Contact ListBox Control"
-    static constexpr UINT kNotice = 8;
-    static constexpr UINT kTitle = 12;     // "About TCList Control"
+    static constexpr AboutResources kResources{IDD_LIST_ABOUT, IDS_LIST_PRODUCT, IDS_VERSION, IDS_NOTICE,
+                                               IDS_LIST_ABOUT_TITLE};
+};
+
+// The combo control's box; its AboutBox calls TDlgAbout<TComboAboutTraits>::Show.
+struct TComboAboutTraits {
+    static constexpr AboutResources kResources{IDD_COMBO_ABOUT, IDS_COMBO_PRODUCT, IDS_VERSION, IDS_COMBO_NOTICE,
+                                               IDS_COMBO_ABOUT_TITLE};
 };
 
 // The controls on every about box.
 constexpr int kAboutProductLine = 206;
 constexpr int kAboutNoticeLine = 207;
 constexpr int kAboutVersionLine = 208;
-constexpr UINT kVersionText = 10;  // "Version"
 extern const wchar_t kAboutVersion[];  // "1.0.55.4611"
+
+// What every instance shares: the box made from `resources.dialog` in `module`, its texts
+// filled in. Returns once the box is closed.
+void ShowAboutBox(HINSTANCE module, const AboutResources& resources);
 
 template <class Traits>
 class TDlgAbout {
 public:
     // Returns once the box is closed.
-    static void Show(HINSTANCE module);
+    static void Show(HINSTANCE module) { ShowAboutBox(module, Traits::kResources); }
 };
-
-// What both instances share: the box made from `dialog`, its texts filled in.
-void ShowAboutBox(HINSTANCE module, UINT dialog, UINT product, UINT notice, UINT title);
-
-template <class Traits>
-void TDlgAbout<Traits>::Show(HINSTANCE module) {
-    ShowAboutBox(module, Traits::kDialog, Traits::kProduct, Traits::kNotice, Traits::kTitle);
-}
 
 }  // namespace TCX
