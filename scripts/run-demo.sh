@@ -19,8 +19,10 @@ echo
 mkdir -p "$build/screenshots"
 "$build/tools/wine-run" "$build/bin/tolvo-contacts-list-demo.exe" "Z:$build/screenshots/tcx-list.png" \
     "Z:$build/screenshots/tcx-list-ringing.png" "Z:$build/screenshots/tcx-list-menu.png" \
-    "Z:$build/screenshots/tcx-combo.png"
-echo "screenshots: $build/screenshots/tcx-list.png, tcx-list-ringing.png, tcx-list-menu.png, tcx-combo.png"
+    "Z:$build/screenshots/tcx-combo.png" "Z:$build/screenshots/tcx-list-menu-classic.png" \
+    "Z:$build/screenshots/tcx-about-list.png" "Z:$build/screenshots/tcx-about-combo.png"
+echo "screenshots: $build/screenshots/tcx-list.png, tcx-list-ringing.png, tcx-list-menu.png, tcx-combo.png," \
+    "tcx-list-menu-classic.png, tcx-about-list.png, tcx-about-combo.png"
 echo
 "$build/tools/wine-run" "$build/bin/tolvo-contacts-pages-demo.exe" "Z:$build/screenshots/tcx-list-page.png" \
     "Z:$build/screenshots/tcx-combo-page.png"

@@ -5,6 +5,7 @@
 #include "contactsx/automation/user.h"
 #include "contactsx/automation/user_collection.h"
 #include "contactsx/controls/combo_rules.h"
+#include "contactsx/controls/dlg_about.h"
 #include "contactsx/controls/tccombo_prop_page.h"
 #include "contactsx/model/user_fields.h"
 #include "contactsx/model/user_status.h"
@@ -543,7 +544,13 @@ STDMETHODIMP CTCComboCtrl::put_Filter(BSTR value) {
 // ---------------------------------------------------------------------------------------
 // _DTCCombo: methods
 
-STDMETHODIMP CTCComboCtrl::AboutBox() { return S_OK; }
+STDMETHODIMP CTCComboCtrl::AboutBox() {
+    return kit::com::guarded([&] {
+        Entry entry(*this);
+        TDlgAbout<TComboAboutTraits>::Show(kit::com::Module::instance());
+        return S_OK;
+    });
+}
 
 STDMETHODIMP CTCComboCtrl::TolvoAttach(VARIANT_BOOL* result) {
     if (!result) return E_POINTER;

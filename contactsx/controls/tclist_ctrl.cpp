@@ -201,11 +201,28 @@ void CTCListCtrl::ApplyPicture() {
     list_.Redraw(true);
 }
 
-void CTCListCtrl::ApplyFont() {
-    if (!ListWindow()) return;
+std::optional<LOGFONTW> CTCListCtrl::FontDescription() const {
     HFONT font = nullptr;
     if (auto face = font_.try_query<IFont>()) face->get_hFont(&font);
-    if (font) SendMessageW(ListWindow(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    LOGFONTW description{};
+    if (!font || !GetObjectW(font, sizeof description, &description)) return std::nullopt;
+    return description;
+}
+
+void CTCListCtrl::ApplyFont() {
+    if (!ListWindow()) return;
+    const auto description = FontDescription();
+    if (!description) return;
+    kit::win::UniqueFont list_font(CreateFontIndirectW(&*description));
+    kit::win::UniqueFont header_font(CreateFontIndirectW(&*description));
+    if (!list_font || !header_font) return;
+    // The list view hands its font on to the header, so the header's own comes after it.
+    SendMessageW(ListWindow(), WM_SETFONT, reinterpret_cast<WPARAM>(list_font.get()), TRUE);
+    if (HWND header = ListView_GetHeader(ListWindow()))
+        SendMessageW(header, WM_SETFONT, reinterpret_cast<WPARAM>(header_font.get()), TRUE);
+    // The fonts in use until now go only once the windows hold the new ones.
+    list_font_ = std::move(list_font);
+    header_font_ = std::move(header_font);
 }
 
 void CTCListCtrl::ApplySelectionStyle() {

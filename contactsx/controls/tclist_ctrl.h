@@ -11,6 +11,7 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,10 @@ private:
     bool OnMenuItem(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
     void ApplyColours();
     void ApplyPicture();
+    // The description of ControlFont (face, height, weight, italic, underline, strike-out,
+    // character set, pitch and family); nothing while the font has none.
+    std::optional<LOGFONTW> FontDescription() const;
+    // The list and its header each get a font of their own built from ControlFont.
     void ApplyFont();
     void ApplySelectionStyle();
     void BuildColumns();
@@ -288,6 +293,8 @@ private:
     Controls::CListReBar rebar_;
     HWND toolbar_ = nullptr;
     Controls::CLinkButton link_;
+    kit::win::UniqueFont list_font_;
+    kit::win::UniqueFont header_font_;
     kit::win::UniqueFont tip_font_;
     kit::win::UniqueFont link_font_;
     HIMAGELIST toolbar_images_[3] = {};

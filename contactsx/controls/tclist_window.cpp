@@ -69,15 +69,12 @@ void CTCListCtrl::CreateChildWindows() {
         link_.SetUrl(StorePageAddress(WebAddress(L"WebAddress")).value_or(L""));
         SetWindowTextW(link_.Window(), translator_.Translate(L"sMAINMENU_HELP_BALANCE").c_str());
         link_.SetTipText(translator_.Translate(L"sMAINMENU_HELP_GET_CREDITS").c_str());
-        HFONT base = nullptr;
-        if (auto face = font_.try_query<IFont>()) face->get_hFont(&base);
-        LOGFONTW description{};
-        if (base && GetObjectW(base, sizeof description, &description)) {
+        if (auto description = FontDescription()) {
             HDC screen = GetDC(nullptr);
-            description.lfHeight = -MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72);
+            description->lfHeight = -MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72);
             ReleaseDC(nullptr, screen);
-            description.lfUnderline = TRUE;
-            link_font_.reset(CreateFontIndirectW(&description));
+            description->lfUnderline = TRUE;
+            link_font_.reset(CreateFontIndirectW(&*description));
             SendMessageW(link_.Window(), WM_SETFONT, reinterpret_cast<WPARAM>(link_font_.get()), FALSE);
         }
         link_.FitToText();

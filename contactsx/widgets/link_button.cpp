@@ -67,6 +67,14 @@ bool OpenUrl(const std::wstring& url) {
     return true;
 }
 
+kit::win::UniqueIcon CopyCursorOf(const std::wstring& file, int id) {
+    kit::win::UniqueModule program(LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!program) return {};
+    const HCURSOR shared = LoadCursorW(program.get(), MAKEINTRESOURCEW(id));
+    if (!shared) return {};
+    return kit::win::UniqueIcon(CopyIcon(shared));
+}
+
 CLinkButton::~CLinkButton() { Destroy(); }
 
 bool CLinkButton::Create(HWND parent, UINT id, HINSTANCE resources) {
@@ -90,6 +98,15 @@ bool CLinkButton::Create(HWND parent, UINT id, HINSTANCE resources) {
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CLinkButton::Proc)));
     FitToText();
     cursor_ = LoadCursorW(nullptr, IDC_HAND);
+    if (!cursor_) {
+        // Where the system has no hand cursor, the help program's hand.
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            own_cursor_ = CopyCursorOf(std::wstring(folder) + L"\\winhlp32.exe", kHelpHandCursor);
+            cursor_ = own_cursor_.get();
+        }
+    }
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "kit/win/gdi.h"
+
 namespace Controls {
 
 // The browser's command line for a URL: the registered command without its "%1" (quoted or
@@ -20,12 +22,16 @@ std::optional<std::wstring> BrowserCommandLine(const std::wstring& command, cons
 // Opens the URL ("open" verb, normal display), else through the browser registered for
 // ".htm". An empty URL does nothing and counts as success.
 bool OpenUrl(const std::wstring& url);
+// A copy of cursor `id` of the program or library `file`, which is released again at once;
+// null when the file or its cursor is missing.
+kit::win::UniqueIcon CopyCursorOf(const std::wstring& file, int id);
 
 class CLinkButton {
 public:
     static constexpr COLORREF kLinkColour = RGB(0, 0, 238);
     static constexpr COLORREF kHoverColour = RGB(60, 60, 255);
     static constexpr UINT_PTR kHoverTimer = 100;
+    static constexpr int kHelpHandCursor = 106;  // the hand of winhlp32.exe
     static constexpr int kTipWidth = 400;
 
     CLinkButton() = default;
@@ -66,6 +72,7 @@ private:
     bool open_on_click_ = true;
     std::wstring url_;
     HCURSOR cursor_ = nullptr;
+    kit::win::UniqueIcon own_cursor_;  // the fallback hand cursor, when the system has none
     HWND tooltip_ = nullptr;
 };
 

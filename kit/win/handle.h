@@ -1,4 +1,5 @@
-// Owning holders of Win32 handles: kernel objects, registry keys, mapped views.
+// Owning holders of Win32 handles: kernel objects, registry keys, mapped views, loaded
+// modules.
 #pragma once
 
 #include <windows.h>
@@ -54,10 +55,16 @@ struct MappedViewTraits {
     static void close(const void* p) noexcept { UnmapViewOfFile(p); }
 };
 
+struct ModuleTraits {  // LoadLibrary(Ex)
+    static HMODULE invalid() noexcept { return nullptr; }
+    static void close(HMODULE h) noexcept { FreeLibrary(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 using UniqueFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using UniqueHKey = UniqueHandle<HKEY, RegKeyTraits>;
 using UniqueView = UniqueHandle<const void*, MappedViewTraits>;
+using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
 
 // A critical section owned by its holder, and its scoped lock.
 class CriticalSection {

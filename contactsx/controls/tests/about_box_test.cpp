@@ -1,7 +1,6 @@
-// The controls' about boxes as the library shows them: the list's called by its DISPID as a
-// host calls it, the combo's through its one entry; title and texts read from the real
-// dialog, closed with its OK button; the fallback names when the texts are missing; the
-// library's string table.
+// The controls' about boxes, called by their DISPID as a host calls them: title and texts
+// read from the real dialog, closed with its OK button; the fallback names when the texts
+// are missing; the library's string table.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -20,6 +19,8 @@
 
 namespace TCX {
 namespace {
+
+using kit::com::ComPtr;
 
 std::wstring TextOf(HWND window) {
     wchar_t text[256] = {};
@@ -64,26 +65,28 @@ protected:
         ASSERT_NE(nullptr, library_);
     }
 
-    kit::com::ComPtr<IDispatch> list_;
+    ComPtr<IDispatch> list_;
     HINSTANCE library_ = nullptr;
 };
 
 TEST_F(AboutBoxes, EachControlShowsItsTitleProductVersionAndNoticeAndClosesWithOk) {
+    ComPtr<IDispatch> combo;
+    ASSERT_HR(S_OK, CoCreateInstance(CLSID_TCCombo, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, combo.put_void()));
+    auto about = [](IDispatch* control) {
+        return [control] {
+            DISPPARAMS none{};
+            EXPECT_HR(S_OK, control->Invoke(DISPID_ABOUTBOX, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
+                                            nullptr, nullptr, nullptr));
+        };
+    };
     const struct {
         const wchar_t* control;
         std::function<void()> show;
         const wchar_t* title;
         const wchar_t* product;
     } cases[] = {
-        {L"list",
-         [&] {
-             DISPPARAMS none{};
-             EXPECT_HR(S_OK, list_->Invoke(DISPID_ABOUTBOX, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
-                                           nullptr, nullptr, nullptr));
-         },
-         L"About TCList Control", L"Tolvo Contact ListBox Control"},
-        {L"combo", [&] { TDlgAbout<TComboAboutTraits>::Show(library_); }, L"About TCCombo Control",
-         L"Tolvo Contact ComboBox Control"},
+        {L"list", about(list_.get()), L"About TCList Control", L"Tolvo Contact ListBox Control"},
+        {L"combo", about(combo.get()), L"About TCCombo Control", L"Tolvo Contact ComboBox Control"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);

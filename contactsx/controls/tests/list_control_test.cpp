@@ -3,6 +3,7 @@
 // shows, and what the client received.
 #include <windows.h>
 #include <commctrl.h>
+#include <olectl.h>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +339,45 @@ TEST_F(ListControl, TwoListsInOneProcessEachLoadAndHearPresence) {
     host.events.clear();
     Sim(L"USER bob.jones ONLINESTATUS DND");
     ASSERT_TRUE(PumpUntil([&] { return host.Count(kUserStatusChanged) == 2; }));
+}
+
+// The font a window uses, as its description.
+LOGFONTW FontOf(HWND window) {
+    LOGFONTW description{};
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    EXPECT_EQ(static_cast<DWORD>(OBJ_FONT), GetObjectType(font));
+    GetObjectW(font, sizeof description, &description);
+    return description;
+}
+
+TEST_F(ListControl, TheListAndItsHeaderEachGetAFontOfTheirOwnFromControlFont) {
+    auto* site = host.Place(L"List", {0, 0, 500, 300});
+    ASSERT_TRUE(site);
+    HWND list = ListHost::ListView(site), header = ListView_GetHeader(list);
+    ASSERT_TRUE(header);
+    auto fonts = [&] {
+        return std::make_pair(SendMessageW(list, WM_GETFONT, 0, 0), SendMessageW(header, WM_GETFONT, 0, 0));
+    };
+    const auto first = fonts();
+    EXPECT_NE(first.first, first.second);
+
+    FONTDESC given{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Courier New"), {{120000, 0}}, FW_BOLD,
+                   ANSI_CHARSET, TRUE, TRUE, FALSE};
+    ComPtr<IFontDisp> font;
+    ASSERT_HR(S_OK, OleCreateFontIndirect(&given, IID_IFontDisp, font.put_void()));
+    ASSERT_HR(S_OK, ListHost::List(site)->put_ControlFont(font.get()));
+    const auto second = fonts();
+    EXPECT_NE(second.first, second.second);
+    const LOGFONTW on_list = FontOf(list), on_header = FontOf(header);
+    for (const LOGFONTW* description : {&on_list, &on_header}) {
+        EXPECT_STREQ(L"Courier New", description->lfFaceName);
+        EXPECT_EQ(FW_BOLD, description->lfWeight);
+        EXPECT_TRUE(description->lfItalic);
+        EXPECT_TRUE(description->lfUnderline);
+        EXPECT_FALSE(description->lfStrikeOut);
+    }
+    EXPECT_EQ(on_list.lfHeight, on_header.lfHeight);
+    EXPECT_NE(0, on_list.lfHeight);
 }
 
 TEST_F(ListControl, TranslatorsGivenFoundOrBroken) {

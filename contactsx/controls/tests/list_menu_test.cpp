@@ -283,19 +283,24 @@ TEST_F(ListMenu, ChosenEntriesFireTheCustomEventAndCallTheNumbers) {
     ASSERT_TRUE(PumpUntil([&] { return host.Count(kCustomEvent) == 1; }));
     EXPECT_EQ(L"second|[bob.jones]", host.Last(kCustomEvent)->args);
 
-    // Bob's home and mobile numbers, from the call submenu.
-    answer = Open(L"bob.jones",
-                  std::vector<MenuAnswer::Step>{Select(0), Keys({VK_RIGHT}), Select(1, 0), Keys({VK_RETURN})});
-    ASSERT_TRUE(PumpUntil([&] {
-        const auto actions = client.ReadRecords(L"actions.log");
-        return std::find(actions.begin(), actions.end(), L"URI CALL +442079460123") != actions.end();
-    }, 20000));
-    answer = Open(L"bob.jones",
-                  std::vector<MenuAnswer::Step>{Select(0), Keys({VK_RIGHT}), Select(2, 0), Keys({VK_RETURN})});
-    ASSERT_TRUE(PumpUntil([&] {
-        const auto actions = client.ReadRecords(L"actions.log");
-        return std::find(actions.begin(), actions.end(), L"URI CALL +447700900123") != actions.end();
-    }, 20000));
+    // The home, mobile and office numbers, each from its contact's call submenu.
+    const struct {
+        const wchar_t* user;
+        int entry;
+        const wchar_t* started;
+    } numbers[] = {{L"bob.jones", 1, L"URI CALL +442079460123"},
+                   {L"bob.jones", 2, L"URI CALL +447700900123"},
+                   {L"alice.smith", 2, L"URI CALL +4930123456"}};
+    for (const auto& number : numbers) {
+        SCOPED_TRACE(number.started);
+        ASSERT_TRUE(SelectUsers(number.user));
+        answer = Open(number.user, std::vector<MenuAnswer::Step>{Select(0), Keys({VK_RIGHT}), Select(number.entry, 0),
+                                                                 Keys({VK_RETURN})});
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto actions = client.ReadRecords(L"actions.log");
+            return std::find(actions.begin(), actions.end(), number.started) != actions.end();
+        }, 20000));
+    }
     EXPECT_EQ(1u, host.Count(kCustomEvent));
 }
 
