@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
+#include "contactsx/bench/friends_fixture.h"
 #include "contactsx/controls/tests/list_harness.h"
 #include "kit/com/bstr.h"
 #include "sim/client/testing/client_process.h"
@@ -22,24 +22,8 @@ using TCX::testing::ListHost;
 
 constexpr int kFriends = 5000;
 constexpr DISPID kUserStatusChanged = 5;
-const char* const kStatuses[] = {"ONLINE", "AWAY", "OFFLINE", "DND", "NA"};
-const wchar_t* const kWideStatuses[] = {L"ONLINE", L"AWAY", L"OFFLINE", L"DND", L"NA"};
 
-// The default fixture's client section and 5,000 friends.
-std::wstring WriteFixture() {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring path =
-        std::wstring(folder) + L"tcx-combo-bench-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << "[client]\nversion = 5.1.0.100\nlanguage = en\nconnection = ONLINE\nuser = tolvo.user\n"
-           "fullname = Tolvo User\nuserstatus = ONLINE\nbalance = 12.50\ncurrency = EUR\nattach = ATTACH\n\n";
-    for (int i = 0; i < kFriends; ++i)
-        out << "[friend friend." << i << "]\nfullname = Friend Number " << (i * 7919) % kFriends
-            << "\ndisplayname = F" << (i * 7919) % kFriends << "\nphone_mobile = +49170" << i
-            << "\nonlinestatus = " << kStatuses[i % 5] << "\n\n";
-    return path;
-}
+std::wstring WriteFixture() { return TCX::bench::WriteFriendsFixture(L"tcx-combo-bench", kFriends); }
 
 // One client, one window and one loaded combo for every benchmark of the run.
 struct Bench {
@@ -123,7 +107,7 @@ void BM_ComboPresenceUpdate(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = bench->host.Count(kUserStatusChanged);
         const std::wstring command = L"USER friend." + std::to_wstring(next * 37 % kFriends) + L" ONLINESTATUS " +
-                                     kWideStatuses[(next + 1) % 5];
+                                     TCX::bench::kStatuses[(next + 1) % 5];
         ++next;
         const auto start = std::chrono::steady_clock::now();
         if (!bench->client.Sim(command)) state.SkipWithError("the client did not answer");

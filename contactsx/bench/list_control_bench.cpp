@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "contactsx/bench/friends_fixture.h"
 #include "contactsx/controls/tests/list_harness.h"
 #include "kit/com/bstr.h"
 #include "sim/client/testing/client_process.h"
@@ -24,25 +24,8 @@ using TCX::testing::ListHost;
 
 constexpr int kFriends = 5000;
 constexpr DISPID kUserStatusChanged = 9;
-const wchar_t* const kStatuses[] = {L"ONLINE", L"AWAY", L"OFFLINE", L"DND", L"NA"};
 
-// The default fixture's client section and 5,000 friends.
-std::wstring WriteFixture() {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + L"tcx-bench-" + std::to_wstring(GetCurrentProcessId()) + L".ini";
-    std::ofstream out(path.c_str(), std::ios::binary);
-    out << "[client]\nversion = 5.1.0.100\nlanguage = en\nconnection = ONLINE\nuser = tolvo.user\n"
-           "fullname = Tolvo User\nuserstatus = ONLINE\nbalance = 12.50\ncurrency = EUR\nattach = ATTACH\n\n";
-    for (int i = 0; i < kFriends; ++i) {
-        out << "[friend friend." << i << "]\nfullname = Friend Number " << (i * 7919) % kFriends << "\ndisplayname = F"
-            << i << "\nphone_mobile = +49170" << i << "\nonlinestatus = ";
-        const wchar_t* status = kStatuses[i % 5];
-        while (*status) out << static_cast<char>(*status++);
-        out << "\n\n";
-    }
-    return path;
-}
+std::wstring WriteFixture() { return TCX::bench::WriteFriendsFixture(L"tcx-bench", kFriends); }
 
 // One client, one window and one loaded list for every benchmark of the run.
 struct Bench {
@@ -150,7 +133,7 @@ void BM_ListPresenceUpdate(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = bench->host.Count(kUserStatusChanged);
         const std::wstring command = L"USER friend." + std::to_wstring(next * 37 % kFriends) + L" ONLINESTATUS " +
-                                     kStatuses[(next + 1) % 5];
+                                     TCX::bench::kStatuses[(next + 1) % 5];
         ++next;
         const auto start = std::chrono::steady_clock::now();
         if (!bench->client.Sim(command)) state.SkipWithError("the client did not answer");
