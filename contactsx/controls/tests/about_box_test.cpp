@@ -40,6 +40,9 @@ struct SeenBox {
 SeenBox Read(const std::function<void()>& show) {
     SeenBox seen;
     kit::testing::DialogWatch watch([&](HWND box) {
+        // Only the boxes of this thread: another program's dialog is none of this test's.
+        if (GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId()) return;
+        ++seen.dialogs;
         seen.title = TextOf(box);
         seen.product = TextOf(GetDlgItem(box, kAboutProductLine));
         seen.version = TextOf(GetDlgItem(box, kAboutVersionLine));
@@ -52,7 +55,6 @@ SeenBox Read(const std::function<void()>& show) {
         PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     });
     show();
-    seen.dialogs = watch.dialogs_seen();
     seen.timed_out = watch.timed_out();
     return seen;
 }
