@@ -4,6 +4,9 @@
 #include "addin/core/error_handling.h"
 #include "addin/core/languages.h"
 #include "addin/core/timer_control.h"
+#include "addin/toolbars/action_button_hooks.h"
+#include "addin/toolbars/action_menu_rules.h"
+#include "addin/toolbars/button_pictures.h"
 #include "addin/toolbars/taskpane/action_button.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "kit/com/bstr.h"
@@ -112,18 +115,6 @@ LateObject cToolbar::pane() const {
     return content;
 }
 
-void cToolbar::subSetDefaultAction(bool) {
-    shared::guarded(L"cToolbar.subSetDefaultAction", [&] {
-        modErroHandling::subSetLastStep(L"Setting the default actions for the selected object");
-        if (!IsTaskPane()) return;
-        objDefTaskPaneButton = pane().object(L"DefaultAction");
-        std::weak_ptr<cToolbar> self = weak_from_this();
-        default_pane_click_.advise(objDefTaskPaneButton.dispatch(), DIID___ActionButton, [self](DISPID id, DISPPARAMS*) {
-            if (auto toolbar = self.lock(); toolbar && id == addin::taskpane::kClickEvent)
-                toolbar->objDefTaskPaneButton_Click();
-        });
-    });
-}
 
 void cToolbar::objDefTaskPaneButton_Click() {
     shared::ignoring_errors([&] {
@@ -214,8 +205,13 @@ void cToolbar::NothingValidSelected() {
         modErroHandling::subSetLastStep(L"Changing the toolbar to reflect that nothing valid is selected");
         subStopTimers();
         objItemAnalyzer.reset();
-        if (!IsTaskPane()) hide_default_action();
-        else if (objTaskPaneButtons) objTaskPaneButtons->HideAll();
+        if (IsTaskPane()) {
+            if (objTaskPaneButtons) objTaskPaneButtons->HideAll();
+            return;
+        }
+        if (objDropDowns) objDropDowns->NothingValidSelected(true);
+        if (objQuickLaunchButtons) objQuickLaunchButtons->DisableButtons();
+        hide_default_action();
     });
 }
 
@@ -224,7 +220,96 @@ void cToolbar::EnableMultiSelect() {
         if (IsTaskPane()) return;
         modErroHandling::subSetLastStep(L"Enabling multiselect");
         if (toolbar_hooks().create_dummy_contacts) toolbar_hooks().create_dummy_contacts();
-        hide_default_action();
+        if (objQuickLaunchButtons) objQuickLaunchButtons->EnableMultiSelect();
+        const bool ok = objDropDowns && objDropDowns->objMultiDropdowns &&
+                        objDropDowns->objMultiDropdowns->Enable(dummy_contacts(), L"");
+        if (!ok) {
+            if (objDropDowns) objDropDowns->NothingValidSelected(true);
+            hide_default_action();
+            return;
+        }
+        if (objDropDowns->objSenderDropdowns) objDropDowns->objSenderDropdowns->HideAll();
+        subSetDefaultAction(true);
+        // Office redraws the drop-down only when its width changes.
+        shared::ignoring_errors([&] {
+            const LateObject& popup = objDropDowns->cmbDropdownPopup;
+            popup.put(L"Width", Variant(popup.number(L"Width") + 1));
+            popup.put(L"Width", Variant(popup.number(L"Width") - 1));
+        });
+    });
+}
+
+std::shared_ptr<cQuickLaunchButton> cToolbar::default_button() const {
+    std::shared_ptr<cQuickLaunchButton> button = objDropDowns ? objDropDowns->DefaultDropdown() : nullptr;
+    return button && button->ofbButton() ? button : nullptr;
+}
+
+// The name the drop-down shows for the default button: its contact's, else its caption.
+std::wstring cToolbar::default_name(const cQuickLaunchButton& button) {
+    std::wstring name =
+        button.objOneContact ? button.objOneContact.text(L"FullName") : button.ofbButton().text(L"Caption");
+    return name.empty() ? L"Unknown" : name;
+}
+
+void cToolbar::set_pane_default_action() {
+    shared::guarded(L"cToolbar.subSetDefaultAction", [&] {
+        objDefTaskPaneButton = pane().object(L"DefaultAction");
+        std::weak_ptr<cToolbar> self = weak_from_this();
+        default_pane_click_.advise(objDefTaskPaneButton.dispatch(), DIID___ActionButton, [self](DISPID id, DISPPARAMS*) {
+            if (auto toolbar = self.lock(); toolbar && id == addin::taskpane::kClickEvent)
+                toolbar->objDefTaskPaneButton_Click();
+        });
+    });
+}
+
+void cToolbar::subSetDefaultAction(bool blnEnable) {
+    modErroHandling::subSetLastStep(L"Setting the default actions for the selected object");
+    if (IsTaskPane()) {
+        set_pane_default_action();
+        return;
+    }
+    shared::ignoring_errors([&] {
+        const std::shared_ptr<cQuickLaunchButton> button = default_button();
+        if (!button) return;
+        const std::wstring name = default_name(*button);
+        if (!cmdDefaultAction) return;
+        cmdDefaultAction.text(L"TooltipText");
+        cmdDefaultAction.put(L"TooltipText", Variant(button->ofbButton().text(L"Caption")));
+        cmdDefaultAction.put(L"Enabled", Variant(true));
+        cmdDefaultAction.put(L"Visible", Variant(true));
+        objDropDowns->subSetDropdownCaption(name, blnEnable);
+        const LateObject& action = button->mobjAction;
+        const std::wstring client_name = button->objOneContact ? button->objOneContact.text(L"TolvoName") : L"";
+        if (action && action.number(L"ID") == 3 && !client_name.empty()) {
+            shared::ignoring_errors([&] {
+                const long status = tec().number(L"TFindOnlineStatus", {Variant(client_name)});
+                modCustomToolbarButtons::subLoadButtonImage(cmdDefaultAction, online_status_bitmap(status), true);
+            });
+        } else if (action) {
+            modCustomToolbarButtons::subAddActionPicture(action, cmdDefaultAction, true);
+        } else {
+            modCustomToolbarButtons::subLoadButtonImage(cmdDefaultAction, L"TOLVOOUT.BMP", true);
+        }
+    });
+}
+
+void cToolbar::subSetDDCaption(bool blnEnable) {
+    shared::ignoring_errors([&] {
+        if (IsTaskPane()) return;
+        modErroHandling::subSetLastStep(L"Setting the default action caption");
+        const std::shared_ptr<cQuickLaunchButton> button = default_button();
+        if (!button) return;
+        objDropDowns->subSetDropdownCaption(default_name(*button), blnEnable);
+    });
+}
+
+void cToolbar::cmdDefaultAction_Click(const LateObject& ctrl, bool& cancel_default) {
+    shared::guarded(L"cToolbar.cmdDefaultAction_Click", [&] {
+        if (IsTaskPane()) return;
+        modErroHandling::subSetLastStep(L"Executing the defalt action");
+        // A bar without a default candidate (nothing shown yet) has nothing to run.
+        const std::shared_ptr<cQuickLaunchButton> button = objDropDowns ? objDropDowns->DefaultDropdown() : nullptr;
+        if (button) button->ofbButton_Click(ctrl, cancel_default);
     });
 }
 
@@ -232,7 +317,9 @@ void cToolbar::ReInitialize() {
     shared::guarded(L"cToolbar_ReInitialize", [&] {
         if (modErroHandling::fncIsErrorMode()) return;
         modAPI::subTrace(L"cToolbar::ReInitialize started");
+        objDropDowns = std::make_unique<cDropDownActions>();
         if (!IsTaskPane()) {
+            objQuickLaunchButtons = std::make_unique<cQuickLaunchButtons>();
             objLeftDD = std::make_unique<cLeftDropDowns>();
         } else {
             // The entries of the family this one replaces leave the pane with it.
@@ -244,7 +331,7 @@ void cToolbar::ReInitialize() {
     });
 }
 
-void cToolbar::subAddButtons(bool&) {
+void cToolbar::subAddButtons(bool& fIsContact) {
     shared::guarded(L"cToolbar.AddButtons", [&] {
         if (IsTaskPane() || !ofbCommandBar) return;
         modErroHandling::subSetLastStep(L"Adding Buttons to toolbar");
@@ -255,13 +342,24 @@ void cToolbar::subAddButtons(bool&) {
         }
         const LateObject controls = ofbCommandBar.object(L"Controls");
         bool reuse = controls.number(L"Count") > 2;
+        if (reuse && objDropDowns && objDropDowns->objSenderDropdowns &&
+            !objDropDowns->objSenderDropdowns->m_colButtons.empty() &&
+            objDropDowns->objSenderDropdowns->m_colButtons.front()->ofbButton()) {
+            // The buttons are still in place.
+            if (objQuickLaunchButtons) objQuickLaunchButtons->EnableProperQuickLaunchButtons({}, {}, L"");
+            return;
+        }
         if (error_mode()) {
             objErrorButton = std::make_unique<cErrorToolbar>();
             objErrorButton->subAddErrorToolbar(controls);
             return;
         }
         // The bar still shows the error button of an earlier error mode.
-        if (objErrorButton && controls.number(L"Count") == 1) subRemoveButtons();
+        if (objErrorButton && controls.number(L"Count") == 1) {
+            subRemoveButtons();
+            // The families may hold controls of the bar before the error: they start afresh.
+            ReInitialize();
+        }
         objLeftDD = std::make_unique<cLeftDropDowns>();
         objLeftDD->AddButtons(controls, reuse);
         if (!reuse) {
@@ -281,6 +379,15 @@ void cToolbar::subAddButtons(bool&) {
             cmdDefaultAction.put(L"Enabled", Variant(false));
             cmdDefaultAction.put(L"Visible", Variant(false));
         }
+        default_click_.bind(cmdDefaultAction, [this](const LateObject& ctrl, bool& cancel_default) {
+            cmdDefaultAction_Click(ctrl, cancel_default);
+        });
+        if (!objDropDowns) objDropDowns = std::make_unique<cDropDownActions>();
+        if (!objQuickLaunchButtons) objQuickLaunchButtons = std::make_unique<cQuickLaunchButtons>();
+        objDropDowns->AddDropdown(controls, reuse);
+        objQuickLaunchButtons->AddButtons(controls, reuse);
+        objDropDowns->AddButtons(reuse, fIsContact);
+        objQuickLaunchButtons->EnableProperQuickLaunchButtons({}, {}, L"");
     });
 }
 

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "addin/toolbars/button_click.h"
+#include "addin/toolbars/drop_down_actions.h"
 #include "addin/toolbars/error_toolbar.h"
 #include "addin/toolbars/left_drop_downs.h"
+#include "addin/toolbars/quick_launch_buttons.h"
 #include "addin/toolbars/taskpane/task_pane_buttons.h"
 #include "kit/com/event_sink.h"
 #include "shared/runtime/late_object.h"
@@ -45,6 +47,8 @@ public:
     cToolbar& operator=(const cToolbar&) = delete;
 
     std::unique_ptr<cLeftDropDowns> objLeftDD;
+    std::unique_ptr<cDropDownActions> objDropDowns;
+    std::unique_ptr<cQuickLaunchButtons> objQuickLaunchButtons;
     std::wstring strEntryID;
     long m_nLastItemSize = 0;
     bool blnInspector = false;
@@ -74,9 +78,11 @@ public:
     void ReInitialize();
     void subAddButtons(bool& fIsContact);
     void subRemoveButtons();
-    void EnableMultiSelect();
-
     void subSetDefaultAction(bool blnEnable);
+    void subSetDDCaption(bool blnEnable);
+    void EnableMultiSelect();
+    void cmdDefaultAction_Click(const shared::LateObject& ctrl, bool& cancel_default);
+
     void objDefTaskPaneButton_Click();
     void timDoNextStep_Timer();
     void timDoSelectionChange_Timer();
@@ -91,7 +97,14 @@ private:
     void subAdjustLanguage();
     void start_analysis();
     void hide_default_action();
+    // Task-pane mode: the pane's default button, whose clicks reach objDefTaskPaneButton_Click.
+    void set_pane_default_action();
+    // The drop-down's default button when it has a control.
+    std::shared_ptr<cQuickLaunchButton> default_button() const;
+    static std::wstring default_name(const cQuickLaunchButton& button);
 
+    // The Click event of cmdDefaultAction.
+    ButtonClick default_click_;
     std::wstring m_strLanguageCode;
     short m_nLanguageTicksToSkip = 2;
     kit::com::AdvisedSink default_pane_click_;

@@ -127,7 +127,8 @@ TEST_P(HostChannelTest, TheExplorerShowsTheToolsMenuAndItsEntriesWork) {
     const Fields bar = row_named(bars, L"bar", kBar);
     ASSERT_EQ(12u, bar.size()) << show(bar);
     EXPECT_EQ(Fields(bar.begin() + 2, bar.begin() + 4), (Fields{L"true", L"1"}));
-    EXPECT_EQ(L"3", bar[5]);
+    // The Tools menu, the default-action button and the contact drop-down.
+    EXPECT_EQ(L"4", bar[5]);
     std::map<std::wstring, Fields> by_tag;
     for (const Fields& row : rows_of(bars, L"control"))
         if (row[1] == kBar) by_tag[row[5]] = row;

@@ -178,6 +178,15 @@ protected:
                 return S_OK;
             };
         };
+        auto no_actions = [](const std::vector<Variant>&, Variant& result) {
+            result = Variant(NamedObject::make({{L"Count",
+                                                 [](const std::vector<Variant>&, Variant& count) {
+                                                     count = Variant(0L);
+                                                     return S_OK;
+                                                 }}})
+                                 .get());
+            return S_OK;
+        };
         return NamedObject::make({
             {L"TFocus", record(L"TFocus")},
             {L"TAbout", record(L"TAbout")},
@@ -207,6 +216,10 @@ protected:
                  result = Variant(graphic_path);
                  return S_OK;
              }},
+            // No actions: the action buttons' families stay empty.
+            {L"AllTolvoActions", no_actions},
+            {L"TolvoQuickLaunchActions", no_actions},
+            {L"TolvoDropDownActions", no_actions},
         });
     }
 

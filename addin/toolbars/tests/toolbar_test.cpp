@@ -52,7 +52,7 @@ TEST_P(ControllerTest, EachWindowGetsTheToolsMenuAndAHiddenDefaultButton) {
         sim::outlook::CCommandBar* bar = host_bar(*window);
         ASSERT_NE(nullptr, bar);
         const auto& items = bar->controls().items();
-        ASSERT_EQ(3u, items.size());
+        ASSERT_EQ(4u, items.size());
         const auto& logo = items[0]->state();
         EXPECT_EQ(L"tolvo_tbb_opentolvo" + number, logo.tag);
         EXPECT_EQ(1, logo.style);
@@ -83,6 +83,13 @@ TEST_P(ControllerTest, EachWindowGetsTheToolsMenuAndAHiddenDefaultButton) {
         EXPECT_FALSE(default_action.enabled);
         EXPECT_TRUE(default_action.begin_group);
         EXPECT_EQ(20, default_action.width);
+        // The contact drop-down, empty while the e-mail component offers no actions.
+        const auto& drop_down = items[3]->state();
+        EXPECT_EQ(10L, drop_down.type);
+        EXPECT_EQ(150, drop_down.width);
+        EXPECT_EQ(L"Tolvo Toolbar for Outlook", drop_down.caption);
+        EXPECT_FALSE(drop_down.enabled);
+        EXPECT_TRUE(drop_down.visible);
         n += 2;
     }
     EXPECT_EQ(first + 4, addin::toolbars::nControlCounter());
@@ -152,7 +159,7 @@ TEST_P(ControllerTest, ErrorModeShowsOnlyTheErrorButtonUntilItEnds) {
     error_state = 0;
     toolbar->subAddButtons(is_contact);
     controls = host_controls(*host_bar(*explorer));
-    ASSERT_EQ(3u, controls.size());
+    ASSERT_EQ(4u, controls.size());
     EXPECT_EQ(0u, controls[0].tag.rfind(L"tolvo_tbb_opentolvo", 0));
 }
 
@@ -162,7 +169,7 @@ TEST_P(ControllerTest, ABarThatHoldsItsButtonsIsReconnectedNotRebuilt) {
     auto first = toolbar_on(*explorer);
     // A second controller for the same bar, as after a language change.
     auto second = toolbar_on(*explorer);
-    ASSERT_EQ(3u, host_bar(*explorer)->controls().items().size());
+    ASSERT_EQ(4u, host_bar(*explorer)->controls().items().size());
     EXPECT_TRUE(driver->click(control(*explorer, L"tolvo_tbb_opentolvo2" + n)));
     EXPECT_EQ(L"TFocus", tec_record.calls.back());
     // The rebuild flag makes it start over.
@@ -171,7 +178,7 @@ TEST_P(ControllerTest, ABarThatHoldsItsButtonsIsReconnectedNotRebuilt) {
     second->subAddButtons(is_contact);
     EXPECT_FALSE(addin::toolbars::blnRebuildButtons());
     EXPECT_EQ(nullptr, driver->find_control(*explorer, L"tolvo_tbb_opentolvo" + n));
-    EXPECT_EQ(3u, host_bar(*explorer)->controls().items().size());
+    EXPECT_EQ(4u, host_bar(*explorer)->controls().items().size());
 }
 
 TEST_P(ControllerTest, ABurstOfSelectionChangesStartsOneAnalysisThatRunsItsSteps) {
@@ -213,7 +220,7 @@ TEST_P(ControllerTest, ALanguageChangeRebuildsTheBarAfterTheFirstTicks) {
     ASSERT_TRUE(sim::outlook::pump_messages_until(
         [&] {
             const auto& items = host_bar(*explorer)->controls().items();
-            return items.size() == 3 && items[1]->popup_bar() &&
+            return items.size() == 4 && items[1]->popup_bar() &&
                    items[1]->popup_bar()->controls().items()[0]->state().caption != L"Open Tolvo";
         },
         20000));
@@ -240,8 +247,8 @@ TEST_P(ControllerTest, TheSettingsDialogBringsTheToolbarsUpToDate) {
     EXPECT_TRUE(single->timDoSelectionChange->Enabled());
     EXPECT_FALSE(several->timDoSelectionChange->Enabled());
     EXPECT_EQ(1, dummy_contacts);
-    EXPECT_EQ(3u, host_bar(*explorer)->controls().items().size());
-    EXPECT_EQ(3u, host_bar(*second_explorer)->controls().items().size());
+    EXPECT_EQ(4u, host_bar(*explorer)->controls().items().size());
+    EXPECT_EQ(4u, host_bar(*second_explorer)->controls().items().size());
 
     // Assuming the country now: the address book is read again and every selection with it.
     single->subStopTimers();

@@ -415,7 +415,8 @@ HRESULT CCommandBarControl::member(DispatchCall& call, Variant& result) {
     } else if (call.is(L"Height")) {
         if (put) hr = put_long(call, state_.height);
         else result = Variant(state_.height);
-    } else if (call.is(L"Id")) {
+    } else if (call.is(L"Id") || call.is(L"ID")) {
+        // The type library keeps one spelling of a name for all its members.
         result = Variant(state_.id);
     } else if (call.is(L"Type")) {
         result = Variant(state_.type);
