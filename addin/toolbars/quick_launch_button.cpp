@@ -1,7 +1,6 @@
 #include "addin/toolbars/quick_launch_button.h"
 
 #include "TolvoEmailComponent.h"
-#include "addin/contacts/contacts_hooks.h"
 #include "addin/core/contacts_services.h"
 #include "addin/core/error_handling.h"
 #include "addin/core/lang_keys.h"
@@ -85,7 +84,10 @@ void cQuickLaunchButton::subLoadFromAction(const LateObject& action, const LateO
     shared::ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"Loading action " + action.text(L"Caption") + L" " +
                                         std::to_wstring(action.number(L"ActionType")));
-        addin::contacts::yield_to_host();
+        // No window messages run while a bar is built: a window closing or the host
+        // quitting in between would let the controller go halfway through its build, and
+        // the build's callers would keep the add-in's windows and sinks alive after the
+        // add-in was disconnected.
         mobjAction = action;
         if (drop_down) {
             subAddButton(controls, begin_group);
