@@ -27,7 +27,10 @@ std::vector<TypeEntry> only(TActionType type) { return {TypeEntry{type}}; }
 
 HRESULT CTEC::BuildActionTable() {
     if (!action_table_) return E_UNEXPECTED;
-    HRESULT hr = action_table_->RemoveAll();
+    // Made aside and put in place whole: a caption's translation may let window messages
+    // run, and a list asked for from one of them builds the table meanwhile.
+    ComPtr<ITolvoActionCollection> table;
+    HRESULT hr = create_bound_object(CLSID_TolvoActionCollection, IID_ITolvoActionCollection, table.put_void());
     if (FAILED(hr)) return hr;
     for (const tec::actions::ActionRow& row : tec::actions::kActionTable) {
         const std::wstring caption =
@@ -39,8 +42,9 @@ HRESULT CTEC::BuildActionTable() {
         if (FAILED(action->Init(ComPtr<IDispatch>(self_holder_.get()).get(), row.id, row.type, row.graphic,
                                 Bstr(caption).get(), Bstr(row.tooltip).get())))
             continue;
-        action_table_->Add(action.get());
+        table->Add(action.get());
     }
+    action_table_ = table;
     return S_OK;
 }
 
@@ -50,6 +54,8 @@ HRESULT CTEC::BuildActionList(ListKind kind, const std::vector<TypeEntry>& types
     if (!action_table_) return E_UNEXPECTED;
     HRESULT hr = BuildActionTable();
     if (FAILED(hr)) return hr;
+    // This list's table, whatever is built while the client is asked about calls below.
+    const ComPtr<ITolvoActionCollection> built = action_table_;
 
     tec::actions::ListRequest request;
     request.kind = kind;
@@ -75,7 +81,7 @@ HRESULT CTEC::BuildActionList(ListKind kind, const std::vector<TypeEntry>& types
     if (!list) return E_UNEXPECTED;
 
     long count = 0;
-    hr = action_table_->get_Count(&count);
+    hr = built->get_Count(&count);
     if (FAILED(hr)) return hr;
     std::vector<ComPtr<ITolvoAction>> table;
     std::vector<tec::actions::TableEntry> entries;
@@ -83,7 +89,7 @@ HRESULT CTEC::BuildActionList(ListKind kind, const std::vector<TypeEntry>& types
         ComPtr<ITolvoAction> action;
         TActionID id = Action_Unknown;
         TActionType type = ActionType_Unknown;
-        if (FAILED(action_table_->get_Item(i, action.put())) || !action || FAILED(action->get_ID(&id))) {
+        if (FAILED(built->get_Item(i, action.put())) || !action || FAILED(action->get_ID(&id))) {
             table.emplace_back();
             entries.push_back({Action_Unknown, ActionType_Unknown, false});
             continue;
