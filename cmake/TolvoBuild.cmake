@@ -91,11 +91,22 @@ function(tolvo_add_program target)
   target_link_libraries(${target} PRIVATE tolvo_common ${ARG_LIBS})
 endfunction()
 
+# Scheduling: ctest starts the tests of the highest COST first. Tests holding a
+# RESOURCE_LOCK run one at a time, and the longest of those chains is the longest path of
+# a run; they come first, so that the chain is never left waiting for a free slot while
+# the others fill them. A benchmark runs for a minute or two: it comes first too, or a
+# clean build (which has no cost data of an earlier run) would start it last.
+set(TOLVO_COST_LOCKED 100)
+set(TOLVO_COST_BENCHMARK 1000)
+
 # tolvo_add_gtest(<target> SOURCES ... LIBS ... [PROPERTIES <name> <value>...])
 # A GoogleTest program run under Wine; each test case becomes a CTest test that needs
 # the servers registered first, with the further CTest properties given.
 function(tolvo_add_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  if("RESOURCE_LOCK" IN_LIST ARG_PROPERTIES AND NOT "COST" IN_LIST ARG_PROPERTIES)
+    list(APPEND ARG_PROPERTIES COST ${TOLVO_COST_LOCKED})
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE tolvo_common tolvo_kit_testing ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -120,5 +131,6 @@ function(tolvo_add_benchmark target)
     TOLVO_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}" TOLVO_BINARY_DIR="Z:${CMAKE_BINARY_DIR}")
   add_test(NAME bench.${target}
            COMMAND ${TOLVO_WINE_RUN} Z:$<TARGET_FILE:${target}> --benchmark_min_time=0.001)
-  set_tests_properties(bench.${target} PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered)
+  set_tests_properties(bench.${target} PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered
+                       COST ${TOLVO_COST_BENCHMARK})
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the 32-bit suite into build/ (or $TOLVO_BUILD_DIR). With --with-64
 # it builds the 64-bit tree into <build>/x64 at the same time, so that the suite keeps
-# compiling cleanly for 64-bit Outlook; only the 32-bit tree is run and tested.
+# compiling cleanly for 64-bit Outlook; only the 32-bit tree is run and tested. With
+# --only-64 it builds the 64-bit tree alone (once the 32-bit one is configured).
 set -euo pipefail
 # Builds start no new compile while the machine's load is above its core count, so that
 # several builds on one machine share it instead of exhausting its memory.
@@ -10,7 +11,9 @@ make_args=(-- -l"$jobs")
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVO_BUILD_DIR:-$root/build}
 with_64=false
+only_64=false
 [ "${1:-}" = "--with-64" ] && with_64=true
+[ "${1:-}" = "--only-64" ] && only_64=true
 
 configure() {
     local dir=$1 toolchain=$2
@@ -21,16 +24,22 @@ configure() {
 }
 
 configure "$build" toolchain-i686-w64-mingw32.cmake
-if ! $with_64; then
+if ! $with_64 && ! $only_64; then
     cmake --build "$build" -j"$jobs" "${make_args[@]}"
     exit 0
 fi
 
 # The 64-bit tree reads Google Benchmark's source from the 32-bit build's folder, where
-# scripts/setup.sh fetched it. Its output goes to a log, shown when it fails. The two
-# builds share the processors, so that they need no more memory together than one alone.
+# scripts/setup.sh fetched it.
 configure "$build/x64" toolchain-x86_64-w64-mingw32.cmake \
           -DTOLVO_BENCHMARK_SOURCE="$build/third_party/benchmark-1.7.1" >"$build/x64-configure.log"
+if $only_64; then
+    cmake --build "$build/x64" -j"$jobs" "${make_args[@]}"
+    exit 0
+fi
+
+# Its output goes to a log, shown when it fails. The two builds share the processors, so
+# that they need no more memory together than one alone.
 half=$(( (jobs + 1) / 2 ))
 cmake --build "$build/x64" -j"$half" "${make_args[@]}" >"$build/x64-build.log" 2>&1 &
 build_64=$!
