@@ -14,7 +14,6 @@
 #include "addin/core/product.h"
 #include "addin/toolbars/taskpane/action_button.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
-#include "idl/outlook_events.h"
 #include "shared/runtime/guard.h"
 #include "shared/runtime/trace.h"
 
@@ -64,14 +63,6 @@ bool single_contact_type(long type) { return type >= 0 && type <= 13 && type != 
 
 }  // namespace
 
-// One button of a drop-down's popup: an action for the drop-down's contact.
-struct cTaskPaneButton::PopupEntry {
-    LateObject action;
-    LateObject contact;
-    LateObject button;
-    kit::com::AdvisedSink click;
-};
-
 cTaskPaneButton::cTaskPaneButton() = default;
 cTaskPaneButton::~cTaskPaneButton() { subCleanup(); }
 
@@ -89,11 +80,17 @@ void cTaskPaneButton::subCleanup() {
     ignoring_errors([&] { click_.reset(); });
     ignoring_errors([&] { objAction.reset(); });
     ignoring_errors([&] { objActionButton.reset(); });
-    ignoring_errors([&] { popup_entries_.clear(); });
     ignoring_errors([&] {
         if (objPopupCommandBar) objPopupCommandBar.call(L"Delete");
     });
     objPopupCommandBar.reset();
+    // The menus' entries go with the popup; their clicks end here.
+    if (objSingleUserDropdown) ignoring_errors([&] { objSingleUserDropdown->subRemoveButtons(); });
+    objSingleUserDropdown.reset();
+    if (objBodyDropdown) ignoring_errors([&] { objBodyDropdown->subRemoveButtons(); });
+    objBodyDropdown.reset();
+    if (objAttachmentsDropdown) ignoring_errors([&] { objAttachmentsDropdown->subRemoveButtons(); });
+    objAttachmentsDropdown.reset();
     remove_pane_controls();
     objOneContact.reset();
     objCollContacts.reset();
@@ -133,37 +130,22 @@ bool cTaskPaneButton::fncIsAppointment() const {
     return appointment;
 }
 
-void cTaskPaneButton::add_popup_entry(const LateObject& action, const LateObject& contact) {
-    auto entry = std::make_unique<PopupEntry>();
-    entry->action = action;
-    entry->contact = contact;
+LateObject cTaskPaneButton::popup_controls() const {
+    LateObject controls;
     ignoring_errors([&] {
-        entry->button = objPopupCommandBar.object(L"Controls").call_object(
-            L"Add", {Variant(1L), kit::com::missing(), kit::com::missing(), kit::com::missing(), Variant(true)});
-        const std::wstring caption = contact ? action.text(L"CaptionForContact", {Variant(contact.dispatch())})
-                                             : action.text(L"Caption");
-        entry->button.put(L"Caption", Variant(replace_all(caption, L"%s", L"Outlook")));
-        entry->button.put(L"Style", Variant(3L));
-        entry->button.put(L"Tag", Variant(std::to_wstring(GlobalVariables::nControlCounter++)));
-        if (contact) entry->button.put(L"Enabled", Variant(action.flag(L"IsEnabledForContact", {Variant(contact.dispatch())})));
+        if (objPopupCommandBar) controls = objPopupCommandBar.object(L"Controls");
     });
-    PopupEntry* raw = entry.get();
-    if (entry->button)
-        entry->click.advise(entry->button.dispatch(), outlook_events::CommandBarButtonEvents::iid,
-                            [raw](DISPID id, DISPPARAMS*) {
-                                if (id != outlook_events::CommandBarButtonEvents::Click || !modMain::fncMayProceed())
-                                    return;
-                                modMain::subExecuteAction(raw->action, Variant(raw->contact.dispatch()),
-                                                          Variant(std::wstring()));
-                            });
-    popup_entries_.push_back(std::move(entry));
+    return controls;
 }
 
 void cTaskPaneButton::subCreatePopup(const LateObject& inspector, const LateObject& contact) {
     shared::guarded(L"cTaskPaneButton.subCreatePopup", [&] {
         fncCreatePopupCommandBar(inspector);
         modErroHandling::subSetLastStep(L"Creating Popup in task pane");
-        fill_popup(contact);
+        objSingleUserDropdown = std::make_unique<addin::toolbars::cSingleUserDropDowns>();
+        bool reconnect = false;
+        objSingleUserDropdown->AddButtons(popup_controls(), LateObject(), reconnect, false);
+        objSingleUserDropdown->ShowHideButtons(contact);
         const bool appointment = fncIsAppointment();
         LateObject pane = objParentToolbar ? objParentToolbar->pane() : LateObject();
         if (!appointment) {
@@ -179,11 +161,60 @@ void cTaskPaneButton::subCreatePopup(const LateObject& inspector, const LateObje
     });
 }
 
-void cTaskPaneButton::fill_popup(const LateObject& contact) {
-    if (!contact || !objPopupCommandBar) return;
-    const LateObject actions = tec().object(L"DDActionsForContact", {Variant(contact.dispatch())});
-    const long count = actions ? actions.number(L"Count") : 0;
-    for (long i = 1; i <= count; ++i) add_popup_entry(actions.object(L"Item", {Variant(i)}), contact);
+LateObject cTaskPaneButton::add_found_items_dropdown(const wchar_t* place, bool traced, bool separator,
+                                                     const std::wstring& name, long graphic_id) {
+    const LateObject pane = objParentToolbar ? objParentToolbar->pane() : LateObject();
+    // A failing pane call ends the build: traced with its number and description, or
+    // silently for the separator and to the caller's handler for the drop-down.
+    const auto pane_call = [&](const wchar_t* member, LateObject& result) {
+        try {
+            result = LateObject::from(pane.call(member));
+            return true;
+        } catch (...) {
+            if (!traced && std::wstring(member) == L"AddDropdown") throw;
+            if (!traced) return false;
+            const shared::ErrorDetails e = shared::current_error(place);
+            modAPI::subTraceErrorDesc(e.number, e.description,
+                                      std::wstring(place) + L" 'objParentToolbar.objTaskPane.ContentControl." + member +
+                                          L"' produced error!");
+            return false;
+        }
+    };
+    LateObject line, dropdown;
+    if (separator) {
+        if (!pane_call(L"AddSeparator", line)) return LateObject();
+        if (line) keep_pane_control(line.text(L"Name"));
+    }
+    if (!pane_call(L"AddDropdown", dropdown)) return LateObject();
+    if (!dropdown) {
+        if (traced) modAPI::subTraceError(place, L"objDD Is Nothing");
+        return LateObject();
+    }
+    keep_pane_control(dropdown.text(L"ControlName"));
+    dropdown.put(L"ContactName", Variant(name));
+    dropdown.put_ref(L"DropdownMenu", Variant(objPopupCommandBar.dispatch()));
+    dropdown.put(L"ContactType", Variant(std::wstring()));
+    const kit::com::ComPtr<IPictureDisp> picture = action_picture(graphic_id);
+    if (picture) dropdown.put_ref(L"Picture", Variant(static_cast<IDispatch*>(picture.get())));
+    return dropdown;
+}
+
+void cTaskPaneButton::subCreateAttachmentsPopup(const LateObject& inspector, const LateObject& attachments) {
+    constexpr wchar_t kPlace[] = L"cTaskPaneButton::subCreateAttachmentsPopup";
+    shared::guarded(L"cTaskPaneButton.subCreateAttachmentsPopup", [&] {
+        if (!inspector) return modAPI::subTraceError(kPlace, L"Inspector Is Nothing");
+        fncCreatePopupCommandBar(inspector);
+        objAttachmentsDropdown = std::make_unique<addin::toolbars::cAttachmentActions>();
+        objAttachmentsDropdown->bNoSubMenu = true;
+        objAttachmentsDropdown->AddPlaceHolder(popup_controls(), false);
+        bool reconnect = false;
+        objAttachmentsDropdown->AddButtons(reconnect);
+        objAttachmentsDropdown->ShowHideButtons(attachments);
+        if (!objParentToolbar || !objParentToolbar->pane())
+            return modAPI::subTraceError(kPlace, L"objParentToolbar.objTaskPane is nothing");
+        // The send-file face stands for the attachments.
+        add_found_items_dropdown(kPlace, true, true, modLangs::LNGATTACHMENTS(), 11);
+    });
 }
 
 void cTaskPaneButton::subCreateBodyPopup(const LateObject& inspector, const LateObject& body_contact,
@@ -192,23 +223,15 @@ void cTaskPaneButton::subCreateBodyPopup(const LateObject& inspector, const Late
         modErroHandling::subSetLastStep(
             L"Creating popup for telephone numbers found in the message body for the task pane");
         fncCreatePopupCommandBar(inspector);
-        fill_popup(body_contact);
-        const LateObject pane = objParentToolbar ? objParentToolbar->pane() : LateObject();
-        if (!pane) return;
-        if (!after_attachments) {
-            LateObject line;
-            if (!ignoring_errors([&] { line = LateObject::from(pane.call(L"AddSeparator")); })) return;
-            if (line) keep_pane_control(line.text(L"Name"));
-        }
-        const LateObject dropdown = pane.object(L"AddDropdown");
-        if (!dropdown) return;
-        keep_pane_control(dropdown.text(L"ControlName"));
-        dropdown.put(L"ContactName", Variant(modLangs::LNGBODY()));
-        dropdown.put_ref(L"DropdownMenu", Variant(objPopupCommandBar.dispatch()));
-        dropdown.put(L"ContactType", Variant(std::wstring()));
+        objBodyDropdown = std::make_unique<addin::toolbars::cBodyActions>();
+        objBodyDropdown->bNoSubMenu = true;
+        objBodyDropdown->AddPlaceHolder(popup_controls(), false);
+        bool reconnect = false;
+        objBodyDropdown->AddButtons(reconnect);
+        objBodyDropdown->ShowHideButtons(body_contact);
+        if (!objParentToolbar || !objParentToolbar->pane()) return;
         // The TolvoOut face stands for the numbers.
-        const kit::com::ComPtr<IPictureDisp> picture = action_picture(12);
-        if (picture) dropdown.put_ref(L"Picture", Variant(static_cast<IDispatch*>(picture.get())));
+        add_found_items_dropdown(L"cTaskPaneButton::subCreateBodyPopup", false, !after_attachments, modLangs::LNGBODY(), 12);
     });
 }
 

@@ -2,8 +2,9 @@
 // ActionButton on the pane bound to one action of the e-mail component and to a contact
 // or a contact collection, whose click runs the action under the toolbar buttons' click
 // rules (with the task pane's differences); or a drop-down entry, an optional separator
-// and an ActionsMenu whose arrow opens a temporary popup command bar "TTPP_" & n with
-// the contact's actions.
+// and an ActionsMenu whose arrow opens a temporary popup command bar "TTPP_" & n, filled
+// by the toolbars' menu of a contact, of the mail's attachments or of the numbers found in
+// its body (their entries on the popup itself, with the command-bar buttons' click rules).
 //
 // An entry keeps the names of the controls it put on the pane; its clean-up takes them
 // off again, so that a family built anew for the next analysis starts at the top.
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "addin/toolbars/contact_menus.h"
+#include "addin/toolbars/found_item_menus.h"
 #include "kit/com/event_sink.h"
 #include "shared/runtime/late_object.h"
 
@@ -39,6 +42,9 @@ public:
 
     shared::LateObject objAction;
     shared::LateObject objPopupCommandBar;
+    std::unique_ptr<addin::toolbars::cSingleUserDropDowns> objSingleUserDropdown;
+    std::unique_ptr<addin::toolbars::cBodyActions> objBodyDropdown;
+    std::unique_ptr<addin::toolbars::cAttachmentActions> objAttachmentsDropdown;
     shared::LateObject objOneContact;
     shared::LateObject objCollContacts;
     std::wstring strExtraData;
@@ -49,6 +55,8 @@ public:
     shared::LateObject objActionButton;
 
     void subCleanup();
+    // A drop-down for the attachments (an extended-MAPI library collection) of the mail.
+    void subCreateAttachmentsPopup(const shared::LateObject& inspector, const shared::LateObject& attachments);
     void subCreatePopup(const shared::LateObject& inspector, const shared::LateObject& contact);
     // A drop-down for the phone numbers of the message body (held by one contact); a
     // separator above it unless an attachment drop-down stands right above.
@@ -64,14 +72,15 @@ public:
     void keep_pane_control(const std::wstring& name) { pane_controls_.push_back(name); }
 
 private:
-    struct PopupEntry;
-
     void fncCreatePopupCommandBar(const shared::LateObject& inspector);
     bool fncIsAppointment() const;
-    // Adds one of the popup's command-bar buttons for an action of the contact.
-    void add_popup_entry(const shared::LateObject& action, const shared::LateObject& contact);
-    // The popup's buttons: the contact's actions.
-    void fill_popup(const shared::LateObject& contact);
+    // The popup's controls, or none.
+    shared::LateObject popup_controls() const;
+    // The drop-down of a found-item menu below an optional separator: its name, popup, an
+    // empty type and the face of `graphic_id` as picture; none when the pane failed (a
+    // failure traced for `place` when `traced`).
+    shared::LateObject add_found_items_dropdown(const wchar_t* place, bool traced, bool separator,
+                                                const std::wstring& name, long graphic_id);
     void run_with(const shared::LateObject& contact_or_collection);
     void topic_rule();
     void not_enough(long id) const;
@@ -80,7 +89,6 @@ private:
     bool blnForCollection = false;
     kit::com::AdvisedSink click_;
     std::vector<std::wstring> pane_controls_;
-    std::vector<std::unique_ptr<PopupEntry>> popup_entries_;
 };
 
 }  // namespace addin::taskpane

@@ -1,6 +1,7 @@
 #include "addin/toolbars/taskpane/task_pane_buttons.h"
 
 #include "addin/core/globals.h"
+#include "addin/core/outlook_helpers.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
 #include "shared/runtime/guard.h"
 #include "shared/runtime/trace.h"
@@ -61,6 +62,16 @@ void cTaskPaneButtons::AddContactSubmenu(const LateObject& inspector, const Late
         auto entry = new_entry();
         entry->subCreatePopup(inspector, contact);
         colButtons.push_back(entry);
+    });
+}
+
+void cTaskPaneButtons::AddAttachmentsDropdown(const LateObject& inspector, const LateObject& attachments) {
+    shared::guarded(L"cTaskPaneButtons.AddAttachmentsDropdown", [&] {
+        if (!modRedemption::RDL_IsAttachmentsAvailable(attachments)) return;
+        auto entry = new_entry();
+        entry->subCreateAttachmentsPopup(inspector, attachments);
+        colButtons.push_back(entry);
+        bAttachments = true;
     });
 }
 

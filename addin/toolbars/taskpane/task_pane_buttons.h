@@ -1,7 +1,7 @@
 // cTaskPaneButtons: the task-pane family of one inspector's toolbar controller, the
 // entries (cTaskPaneButton) of the pane in the order the item analysis adds them: the
-// actions of a contact, the actions for the open item's contacts together, and a contact's
-// drop-down. Its clean-up takes every entry's controls off the pane.
+// actions of a contact, the actions for the open item's contacts together, and the
+// drop-downs of a contact, of the mail's attachments and of the numbers in its body. Its clean-up takes every entry's controls off the pane.
 //
 // Outlook's user-interface thread only.
 #pragma once
@@ -30,6 +30,8 @@ public:
     void subRemoveButtons();
     void AddButtons();
     void Disable();
+    // Only when an attachment is not a picture shown inside the HTML body.
+    void AddAttachmentsDropdown(const shared::LateObject& inspector, const shared::LateObject& attachments);
     void AddBodyDropdown(const shared::LateObject& inspector, const shared::LateObject& body_contact);
     void AddCollectionButtons();
     void AddContactSubmenu(const shared::LateObject& inspector, const shared::LateObject& contact);
