@@ -8,10 +8,12 @@
 #include "addin/core/contacts_services.h"
 #include "addin/core/globals.h"
 #include "addin/core/lang_keys.h"
+#include "addin/core/languages.h"
 #include "addin/core/main_module.h"
 #include "addin/core/message_box.h"
 #include "addin/core/outlook_helpers.h"
 #include "addin/core/product.h"
+#include "addin/toolbars/action_menu_rules.h"
 #include "addin/toolbars/taskpane/action_button.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
 #include "shared/runtime/guard.h"
@@ -26,30 +28,6 @@ using shared::ignoring_errors;
 using shared::LateObject;
 
 constexpr wchar_t kClickPlace[] = L"cTaskPaneButton::objActionButton_Click";
-
-// Action IDs and types of the e-mail component.
-enum ActionId : long {
-    Action_SendInvitation = 1,
-    Action_FindTolvoUser = 2,
-    Action_StartCall = 3,
-    Action_StartChat = 4,
-    Action_Multichat = 7,
-    Action_SendMessage = 8,
-    Action_SendFile = 11,
-    Action_EditTolvoUser = 13,
-    Action_CreateNewContact = 15,
-    Action_AddEmailToContact = 16,
-    Action_OpenContact = 17,
-    Action_Hangup = 31,
-};
-constexpr long T4EMultipleContact = 3;
-
-
-std::wstring replace_all(std::wstring text, const std::wstring& what, const std::wstring& with) {
-    for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
 
 // An address-book contact (VB's TypeName "IABContact"), not a collection.
 bool is_contact(const LateObject& value) {
@@ -261,7 +239,7 @@ void cTaskPaneButton::subLoadFromAction(const LateObject& action, const std::wst
         ignoring_errors([&] { caption = action.text(L"Caption"); });
         ignoring_errors([&] { enabled = action.flag(L"IsEnabledForCollection", {Variant(objCollContacts.dispatch())}); });
     }
-    caption = replace_all(caption, L"%s", L"Outlook");
+    caption = addin::toolbars::entry_caption(caption);
     kit::com::ComPtr<IPictureDisp> picture;
     ignoring_errors([&] { picture = action_picture(action.number(L"GraphicID")); });
     LateObject pane;
@@ -325,9 +303,7 @@ void cTaskPaneButton::topic_rule() {
 }
 
 void cTaskPaneButton::not_enough(long id) const {
-    const std::wstring text =
-        id == Action_SendMessage || id == Action_Multichat ? modLangs::LNGNOTENOUGHTOLVONAMES() : modLangs::LNGNOTENOUGHINFO();
-    modMain::fncMsgBox(text, 64);
+    modMain::fncMsgBox(modGenericLanguages::LNG_Translate(addin::toolbars::not_enough_key(id)), MB_ICONINFORMATION | MB_OK);
 }
 
 void cTaskPaneButton::objActionButton_Click() {
@@ -341,9 +317,7 @@ void cTaskPaneButton::objActionButton_Click() {
         const long type = objAction.number(L"ActionType");
         const long id = objAction.number(L"ID");
         const std::wstring heading = objAction.text(L"Tooltip");
-        if (!objOneContact && !objCollContacts &&
-            (type == T4EMultipleContact || id == Action_SendInvitation || id == Action_StartChat ||
-             id == Action_StartCall)) {
+        if (!objOneContact && !objCollContacts && addin::toolbars::gathers_from_selection(type, id)) {
             // Nothing bound: the contacts selected in the explorer.
             gathered = true;
             objCollContacts = services.find_selected_users ? services.find_selected_users(heading) : LateObject();
@@ -357,7 +331,7 @@ void cTaskPaneButton::objActionButton_Click() {
             }
             if (!objAction.flag(L"IsEnabledForCollection", {Variant(objCollContacts.dispatch())})) return not_enough(id);
         }
-        const long effective = strExtraData == L"IN_CALL" ? static_cast<long>(Action_Hangup) : id;
+        const long effective = addin::toolbars::effective_action_id(id, strExtraData);
         modErroHandling::subSetLastStep(L"About to execute the TEC Action " + objAction.text(L"Caption"));
         if (!single_contact_type(type)) {
             if (id == Action_Multichat) topic_rule();

@@ -1,5 +1,6 @@
 #include "addin/toolbars/taskpane/task_pane_buttons.h"
 
+#include "TolvoEmailComponent.h"
 #include "addin/core/globals.h"
 #include "addin/core/outlook_helpers.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
@@ -14,8 +15,6 @@ using kit::com::Variant;
 using shared::ignoring_errors;
 using shared::LateObject;
 
-constexpr long Action_OpenContact = 17;
-constexpr long T4EMultipleContact = 3;
 constexpr wchar_t kCollectionPlace[] = L"cTaskPaneButtons::AddCollectionButtons";
 
 

@@ -403,18 +403,23 @@ TEST_F(TaskPaneButtonsTest, ABodyDropDownOffersTheNumbersFoundAndHasNoSeparatorR
 
 TEST_F(TaskPaneButtonsTest, AnalysingAgainAndAgainNeitherStacksEntriesNorLeaksWindowsOrPopups) {
     const long bars = bar_count();
+    const LateObject attachments = library_attachments(L"Welcome to the team");
+    const LateObject found = body_contact({L"+4930123456"});
     for (int round = 0; round < 25; ++round) {
         family = new_family();
         family->AddContactSubmenu(inspector, alice);
         family->AddContactButtons(alice, false);
         family->AddCollectionButtons();
-        ASSERT_GE(family->colButtons.size(), 2u);
+        family->AddAttachmentsDropdown(inspector, attachments);
+        family->AddBodyDropdown(inspector, found);
+        ASSERT_GE(family->colButtons.size(), 4u);
         // The contact's first action comes right below the drop-down, every time.
         EXPECT_EQ(top_in_parent(window_of(family->colButtons[1]->objActionButton)), 161) << "round " << round;
+        EXPECT_EQ(bar_count(), bars + 3) << "round " << round;
         family->subCleanup();
         family.reset();
         EXPECT_EQ(child_count(pane_window), 1) << "round " << round << " left controls on the pane";
-        EXPECT_EQ(bar_count(), bars) << "round " << round << " left its popup";
+        EXPECT_EQ(bar_count(), bars) << "round " << round << " left its popups";
     }
 }
 
