@@ -1,5 +1,6 @@
 #include "addin/toolbars/action_button_hooks.h"
 
+#include "addin/contacts/contact_commands.h"
 #include "addin/core/globals.h"
 #include "addin/core/runtime_hooks.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
@@ -16,28 +17,23 @@ ActionButtonHooks& hooks() {
     return installed;
 }
 
-const addin::taskpane::TaskPaneServices& services() { return addin::taskpane::task_pane_services(); }
-
 }  // namespace
 
 void set_action_button_hooks(ActionButtonHooks installed) { hooks() = std::move(installed); }
 const ActionButtonHooks& action_button_hooks() { return hooks(); }
 
-LateObject find_selected_users(const std::wstring& heading) {
-    return services().find_selected_users ? services().find_selected_users(heading) : LateObject();
-}
-LateObject find_inspector_users(const std::wstring& heading) {
-    return services().find_inspector_users ? services().find_inspector_users(heading) : LateObject();
-}
-bool gathering_cancelled() { return services().gathering_cancelled && services().gathering_cancelled(); }
+LateObject find_selected_users(const std::wstring& heading) { return addin::taskpane::find_selected_users(heading); }
+LateObject find_inspector_users(const std::wstring& heading) { return addin::taskpane::find_inspector_users(heading); }
+bool gathering_cancelled() { return addin::taskpane::gathering_cancelled(); }
 LateObject dummy_contacts() {
     return hooks().dummy_contacts ? hooks().dummy_contacts() : GlobalVariables::objABDummyContacts;
 }
 void send_attached_file(const LateObject& attachment) {
-    if (hooks().send_attached_file) hooks().send_attached_file(attachment);
+    if (hooks().send_attached_file) return hooks().send_attached_file(attachment);
+    modAnalyzeEmail::subSendAttachedFile(attachment);
 }
 void open_contact(const std::wstring& full_name, const std::wstring& email, const std::wstring& id) {
-    if (services().open_contact) services().open_contact(full_name, email, id);
+    addin::taskpane::open_contact(full_name, email, id);
 }
 void refresh_all_toolbars() { addin::taskpane::refresh_all_toolbars(); }
 

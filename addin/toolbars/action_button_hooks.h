@@ -2,9 +2,8 @@
 // contacts of the explorer selection or of the open item (behind the progress dialog,
 // whose cancel flag they read afterwards), opening an Outlook contact and refreshing every
 // window's toolbar are the services the task pane's buttons use too; the placeholder
-// collection of a multiple selection and the sending of an attached file are here. The
-// add-in fills these in at start-up; until then a gathering gives no collection, the
-// placeholder is the add-in's own and the commands do nothing.
+// collection of a multiple selection and the sending of an attached file are here. Each
+// one left unset is the add-in's own.
 //
 // Outlook's user-interface thread only.
 #pragma once

@@ -309,7 +309,6 @@ void cTaskPaneButton::not_enough(long id) const {
 void cTaskPaneButton::objActionButton_Click() {
     auto keep = shared_from_this();
     bool gathered = false;
-    const TaskPaneServices& services = task_pane_services();
     ignoring_errors([&] {
         modErroHandling::subSetLastStep(L"Reacting to button click");
         if (!objActionButton) return modAPI::subTraceError(kClickPlace, L"objActionButton Is Nothing");
@@ -320,12 +319,12 @@ void cTaskPaneButton::objActionButton_Click() {
         if (!objOneContact && !objCollContacts && addin::toolbars::gathers_from_selection(type, id)) {
             // Nothing bound: the contacts selected in the explorer.
             gathered = true;
-            objCollContacts = services.find_selected_users ? services.find_selected_users(heading) : LateObject();
+            objCollContacts = find_selected_users(heading);
             if (!objAction.flag(L"IsEnabledForCollection", {Variant(objCollContacts.dispatch())})) return not_enough(id);
         } else if (type == T4EMultipleContact) {
             // The sender and recipients of the open item, or the explorer's selection.
-            objCollContacts = services.find_inspector_users ? services.find_inspector_users(heading) : LateObject();
-            if (services.gathering_cancelled && services.gathering_cancelled()) {
+            objCollContacts = find_inspector_users(heading);
+            if (gathering_cancelled()) {
                 objCollContacts = GlobalVariables::objABDummyContacts;
                 return;
             }
@@ -371,8 +370,7 @@ void cTaskPaneButton::objActionButton_Click() {
                 const LateObject emails = objOneContact.object(L"Emails");
                 const std::wstring email = emails.number(L"Count") == 0 ? std::wstring()
                                                                          : emails.text(L"Item", {Variant(1L)});
-                if (services.open_contact)
-                    services.open_contact(objOneContact.text(L"FullName"), email, objOneContact.text(L"ID"));
+                open_contact(objOneContact.text(L"FullName"), email, objOneContact.text(L"ID"));
                 break;
             }
             default:

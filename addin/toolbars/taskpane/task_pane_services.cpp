@@ -1,5 +1,8 @@
 #include "addin/toolbars/taskpane/task_pane_services.h"
 
+#include "addin/contacts/contact_commands.h"
+#include "addin/contacts/gathering.h"
+#include "addin/contacts/progress_dialog.h"
 #include "addin/core/globals.h"
 #include "addin/core/settings_owner.h"
 #include "addin/core/timer_form.h"
@@ -19,6 +22,25 @@ TaskPaneServices& services() {
 void set_task_pane_services(TaskPaneServices services_) { services() = std::move(services_); }
 
 const TaskPaneServices& task_pane_services() { return services(); }
+
+shared::LateObject find_selected_users(const std::wstring& heading) {
+    if (services().find_selected_users) return services().find_selected_users(heading);
+    return shared::LateObject(kit::com::ComPtr<IDispatch>(modTolvoCommands::fncFindSelectedUsers(false, heading).get()));
+}
+
+shared::LateObject find_inspector_users(const std::wstring& heading) {
+    if (services().find_inspector_users) return services().find_inspector_users(heading);
+    return shared::LateObject(kit::com::ComPtr<IDispatch>(modRedemption::fncFindInspectorUsers(heading).get()));
+}
+
+bool gathering_cancelled() {
+    return services().gathering_cancelled ? services().gathering_cancelled() : addin::contacts::blnCancelGathering();
+}
+
+void open_contact(const std::wstring& name, const std::wstring& email, const std::wstring& id) {
+    if (services().open_contact) return services().open_contact(name, email, id);
+    modTolvoCommands::subOpenContact(name, email, id);
+}
 
 shared::LateObject tec() {
     if (services().tec) return services().tec();

@@ -1,8 +1,7 @@
 // What the task-pane buttons need of the rest of the add-in beyond its core: the
 // gathering of the selected contacts and of the open item's contacts (with the progress
 // dialog's cancel flag), the action pictures, the opening of an Outlook contact and the
-// refresh of every toolbar. An unset gathering or opening answers "nothing there" (no
-// collection gathered, nothing opened); the others fall back on the add-in's own.
+// refresh of every toolbar. Each one left unset is the add-in's own.
 //
 // Outlook's user-interface thread only.
 #pragma once
@@ -39,6 +38,11 @@ struct TaskPaneServices {
 
 void set_task_pane_services(TaskPaneServices services);
 const TaskPaneServices& task_pane_services();
+// The services' answers: the ones set, else the add-in's own.
+shared::LateObject find_selected_users(const std::wstring& heading);
+shared::LateObject find_inspector_users(const std::wstring& heading);
+bool gathering_cancelled();
+void open_contact(const std::wstring& name, const std::wstring& email, const std::wstring& id);
 // The e-mail component's main object, or none.
 shared::LateObject tec();
 // The face of a picture ID, or none.

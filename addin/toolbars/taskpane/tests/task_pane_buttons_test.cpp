@@ -16,10 +16,8 @@
 #include <vector>
 
 #include "TolvoEmailComponent.h"
-#include "addin/contacts/contact_commands.h"
 #include "addin/contacts/contacts_hooks.h"
 #include "addin/core/runtime_hooks.h"
-#include "addin/toolbars/action_button_hooks.h"
 #include "addin/toolbars/taskpane/task_pane_buttons.h"
 #include "addin/toolbars/taskpane/task_pane_services.h"
 #include "emailcomponent/core/tests/tec_fixture.h"
@@ -112,10 +110,6 @@ protected:
         contacts.has_settings = [] { return true; };
         contacts.tec = [] { return *tec; };
         addin::contacts::set_contacts_hooks(std::move(contacts));
-        // An attachment entry's file goes to the client as the add-in sends it.
-        addin::toolbars::ActionButtonHooks buttons;
-        buttons.send_attached_file = [](const LateObject& attachment) { modAnalyzeEmail::subSendAttachedFile(attachment); };
-        addin::toolbars::set_action_button_hooks(std::move(buttons));
         app = sim::outlook::CApplication::create(sim::outlook::HostSettings{});
         ASSERT_TRUE(app);
         ASSERT_TRUE(sim::outlook::load_default_fixture(app->store()));
@@ -139,7 +133,6 @@ protected:
         driver.reset();
         if (app) app->shutdown();
         app = nullptr;
-        addin::toolbars::set_action_button_hooks({});
         addin::contacts::set_contacts_hooks({});
         addin::set_runtime_hooks({});
         addin::taskpane::set_task_pane_services({});
