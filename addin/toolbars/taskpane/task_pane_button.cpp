@@ -39,6 +39,19 @@ bool is_contact(const LateObject& value) {
 // The single-contact action types: 0 to 13 except the multi-contact, "all" and fax ones.
 bool single_contact_type(long type) { return type >= 0 && type <= 13 && type != 3 && type != 6 && type != 9; }
 
+// A menu of what the mail holds (attachments, numbers of its body) with its entries on
+// the popup's own bar, showing them for `shown`.
+template <class Menu>
+std::unique_ptr<Menu> popup_menu(const LateObject& controls, const LateObject& shown) {
+    auto menu = std::make_unique<Menu>();
+    menu->bNoSubMenu = true;
+    menu->AddPlaceHolder(controls, false);
+    bool reconnect = false;
+    menu->AddButtons(reconnect);
+    menu->ShowHideButtons(shown);
+    return menu;
+}
+
 }  // namespace
 
 cTaskPaneButton::cTaskPaneButton() = default;
@@ -182,12 +195,7 @@ void cTaskPaneButton::subCreateAttachmentsPopup(const LateObject& inspector, con
     shared::guarded(L"cTaskPaneButton.subCreateAttachmentsPopup", [&] {
         if (!inspector) return modAPI::subTraceError(kPlace, L"Inspector Is Nothing");
         fncCreatePopupCommandBar(inspector);
-        objAttachmentsDropdown = std::make_unique<addin::toolbars::cAttachmentActions>();
-        objAttachmentsDropdown->bNoSubMenu = true;
-        objAttachmentsDropdown->AddPlaceHolder(popup_controls(), false);
-        bool reconnect = false;
-        objAttachmentsDropdown->AddButtons(reconnect);
-        objAttachmentsDropdown->ShowHideButtons(attachments);
+        objAttachmentsDropdown = popup_menu<addin::toolbars::cAttachmentActions>(popup_controls(), attachments);
         if (!objParentToolbar || !objParentToolbar->pane())
             return modAPI::subTraceError(kPlace, L"objParentToolbar.objTaskPane is nothing");
         // The send-file face stands for the attachments.
@@ -201,12 +209,7 @@ void cTaskPaneButton::subCreateBodyPopup(const LateObject& inspector, const Late
         modErroHandling::subSetLastStep(
             L"Creating popup for telephone numbers found in the message body for the task pane");
         fncCreatePopupCommandBar(inspector);
-        objBodyDropdown = std::make_unique<addin::toolbars::cBodyActions>();
-        objBodyDropdown->bNoSubMenu = true;
-        objBodyDropdown->AddPlaceHolder(popup_controls(), false);
-        bool reconnect = false;
-        objBodyDropdown->AddButtons(reconnect);
-        objBodyDropdown->ShowHideButtons(body_contact);
+        objBodyDropdown = popup_menu<addin::toolbars::cBodyActions>(popup_controls(), body_contact);
         if (!objParentToolbar || !objParentToolbar->pane()) return;
         // The TolvoOut face stands for the numbers.
         add_found_items_dropdown(L"cTaskPaneButton::subCreateBodyPopup", false, !after_attachments, modLangs::LNGBODY(), 12);
