@@ -33,22 +33,28 @@ fi
 # scripts/setup.sh fetched it.
 configure "$build/x64" toolchain-x86_64-w64-mingw32.cmake \
           -DTOLVO_BENCHMARK_SOURCE="$build/third_party/benchmark-1.7.1" >"$build/x64-configure.log"
+# The 64-bit build with <jobs>: its output goes to a log, shown when it fails.
+build_64() {
+    local status=0
+    cmake --build "$build/x64" -j"$1" "${make_args[@]}" >"$build/x64-build.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "build: the 64-bit tree failed to build ($build/x64-build.log):" >&2
+        grep -E "error|Error" "$build/x64-build.log" | head -n 40 >&2 || true
+    fi
+    return "$status"
+}
 if $only_64; then
-    cmake --build "$build/x64" -j"$jobs" "${make_args[@]}"
-    exit 0
+    build_64 "$jobs"
+    exit $?
 fi
 
-# Its output goes to a log, shown when it fails. The two builds share the processors, so
-# that they need no more memory together than one alone.
+# The two builds share the processors, so that they need no more memory together than one
+# alone.
 half=$(( (jobs + 1) / 2 ))
-cmake --build "$build/x64" -j"$half" "${make_args[@]}" >"$build/x64-build.log" 2>&1 &
-build_64=$!
+build_64 "$half" &
+build_64_pid=$!
 status_32=0
 cmake --build "$build" -j"$half" "${make_args[@]}" || status_32=$?
 status_64=0
-wait "$build_64" || status_64=$?
-if [ "$status_64" -ne 0 ]; then
-    echo "build: the 64-bit tree failed to build ($build/x64-build.log):" >&2
-    grep -E "error|Error" "$build/x64-build.log" | head -n 40 >&2 || true
-fi
+wait "$build_64_pid" || status_64=$?
 [ "$status_32" -eq 0 ] && [ "$status_64" -eq 0 ]

@@ -13,7 +13,7 @@ wine_session_start "$build"
 # The 64-bit tree is only compiled, never run: it builds beside the tests, at the lowest
 # priority, on the processors they leave idle (most of a run waits on windows and other
 # processes). Its output goes to a log, shown when it fails; a failure fails the run.
-setsid -w nice -n 19 "$root/scripts/build.sh" --only-64 >"$build/x64-build.log" 2>&1 &
+setsid -w nice -n 19 "$root/scripts/build.sh" --only-64 &
 build_64=$!
 trap 'kill -- -"$build_64" 2>/dev/null || true; wine_session_stop' EXIT
 
@@ -22,8 +22,4 @@ status=0
 ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@" || status=$?
 status_64=0
 wait "$build_64" || status_64=$?
-if [ "$status_64" -ne 0 ]; then
-    echo "build: the 64-bit tree failed to build ($build/x64-build.log):" >&2
-    grep -E "error|Error" "$build/x64-build.log" | head -n 40 >&2 || true
-fi
 [ "$status" -eq 0 ] && [ "$status_64" -eq 0 ]
