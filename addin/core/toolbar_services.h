@@ -16,7 +16,5 @@ namespace addin {
 
 // Gives the toolbars the core's settings owner, timer form, busy lock and window sinks.
 void install_toolbar_hooks();
-// The step-by-step analysis of a toolbar's current item (the Outlook-contacts code's).
-std::shared_ptr<toolbars::ItemAnalysis> new_item_analysis(cToolbar& toolbar);
 
 }  // namespace addin

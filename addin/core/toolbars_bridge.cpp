@@ -4,6 +4,7 @@
 #include "addin/core/timer_form.h"
 #include "addin/core/toolbar_services.h"
 #include "addin/core/window_events.h"
+#include "addin/toolbars/analysis_binding.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "shared/outlook/outlook_code.h"
 
@@ -60,8 +61,11 @@ void install_toolbar_hooks() {
     hooks.create_dummy_contacts = [] {
         if (!GlobalVariables::objABDummyContacts) GlobalVariables::subCreateDummyContacts();
     };
-    hooks.create_item_analysis = [](cToolbar& toolbar) { return new_item_analysis(toolbar); };
+    hooks.create_item_analysis = [](cToolbar& toolbar) -> std::shared_ptr<toolbars::ItemAnalysis> {
+        return std::make_shared<toolbars::OutlookItemAnalysisRun>(toolbar);
+    };
     toolbars::set_toolbar_hooks(std::move(hooks));
+    toolbars::bind_analysis_toolbars();
 }
 
 }  // namespace addin

@@ -40,6 +40,12 @@ inline const Fields* find_row(const Reply& reply, const std::function<bool(const
     return nullptr;
 }
 
+// A caption without the blanks the contact drop-down pads its name with.
+inline std::wstring without_padding(std::wstring caption) {
+    while (!caption.empty() && caption.back() == L' ') caption.pop_back();
+    return caption;
+}
+
 class AddinHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,20 +98,31 @@ protected:
         return std::nullopt;
     }
 
+    // A control of the window's product bar (a row of "bars": control bar path kind caption
+    // tag tooltip visible enabled ...), once `match` accepts one.
+    std::optional<Fields> wait_for_control(const std::wstring& window, const std::function<bool(const Fields&)>& match) {
+        std::optional<Fields> control;
+        wait_for_reply({L"bars", window}, [&](const Reply& bars) {
+            const Fields* row = find_row(bars, [&](const Fields& r) { return r.size() > 8 && r[0] == L"control" && r[1] == kBar && match(r); });
+            if (row) control = *row;
+            return row != nullptr;
+        });
+        return control;
+    }
+
     // A control of the window's product bar, once one has a tag that begins with this text
     // (and this tool tip, if given).
     std::optional<Fields> wait_for_button(const std::wstring& window, const std::wstring& tag,
                                           const std::wstring& tooltip = L"") {
-        std::optional<Fields> button;
-        wait_for_reply({L"bars", window}, [&](const Reply& bars) {
-            const Fields* row = find_row(bars, [&](const Fields& r) {
-                return r.size() > 6 && r[0] == L"control" && r[1] == kBar && r[5].rfind(tag, 0) == 0 &&
-                       (tooltip.empty() || r[6] == tooltip);
-            });
-            if (row) button = *row;
-            return row != nullptr;
+        return wait_for_control(window, [&](const Fields& r) {
+            return r[5].rfind(tag, 0) == 0 && (tooltip.empty() || r[6] == tooltip);
         });
-        return button;
+    }
+
+    // The bar's contact drop-down once it names this contact (the analysis of the window's
+    // item has shown its sender or person).
+    std::optional<Fields> wait_for_drop_down(const std::wstring& window, const std::wstring& caption) {
+        return wait_for_control(window, [&](const Fields& r) { return r[3] == L"popup" && without_padding(r[4]) == caption; });
     }
 
     bool has_bar(const std::wstring& window) {

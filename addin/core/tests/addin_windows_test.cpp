@@ -24,11 +24,12 @@ TEST_F(AddinHostTest, EveryExplorerGetsItsToolbarAndItsSelection) {
     EXPECT_TRUE(wait_for_button(first.message, kToolsButton)) << "the first of two new explorers has no bar";
     EXPECT_TRUE(wait_for_button(second.message, kToolsButton));
 
-    // A contact selected in the contacts explorer reaches its toolbar after the selection timer.
+    // A contact selected in the contacts explorer reaches its toolbar's drop-down after the
+    // selection timer.
     const std::wstring anna = entry_id(L"contacts", L"Anna Berg");
     ASSERT_FALSE(anna.empty());
     ASSERT_TRUE(host->request({L"select", first.message, anna}).ok);
-    EXPECT_TRUE(wait_for_button(first.message, L"", L"selected: Anna Berg")) << journal_text();
+    EXPECT_TRUE(wait_for_drop_down(first.message, L"Anna Berg")) << journal_text();
 
     host->request({L"close", second.message});
     EXPECT_TRUE(wait_for_button(first.message, kToolsButton)) << "closing another explorer took this one's bar";
@@ -42,14 +43,14 @@ TEST_F(AddinHostTest, AReceivedMailGetsTheToolbarAndANewMailNone) {
     ASSERT_FALSE(welcome.empty());
     const Reply opened = host->request({L"open-item", welcome});
     ASSERT_TRUE(opened.ok);
-    EXPECT_TRUE(wait_for_button(opened.message, L"", L"selected: Welcome to the team")) << journal_text();
+    EXPECT_TRUE(wait_for_drop_down(opened.message, L"Anna Berg")) << journal_text();
 
     const Reply writing = host->request({L"new-mail"});
     ASSERT_TRUE(writing.ok);
     // A received mail opened after it is set up after it (the same delay, a later timer).
     const Reply later = host->request({L"open-item", entry_id(L"inbox", L"Quarterly figures")});
     ASSERT_TRUE(later.ok);
-    ASSERT_TRUE(wait_for_button(later.message, L"", L"selected: Quarterly figures")) << journal_text();
+    ASSERT_TRUE(wait_for_drop_down(later.message, L"Carla Rossi")) << journal_text();
     EXPECT_FALSE(has_bar(writing.message)) << "a mail being written got the bar";
 
     host->request({L"close", opened.message});
