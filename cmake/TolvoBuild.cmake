@@ -121,16 +121,18 @@ endfunction()
 # tolvo_add_benchmark(<target> SOURCES ... LIBS ...)
 # A Google Benchmark program (bench/ folders beside the code). scripts/run-benchmarks.sh
 # runs every one and prints its figures; CTest runs each once, with a minimal time, so
-# that they keep building and running.
+# that they keep building and running, except a NO_CTEST one (a long soak).
 function(tolvo_add_benchmark target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_CTEST" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
   target_link_libraries(${target} PRIVATE tolvo_common ${ARG_LIBS} benchmark::benchmark_main)
   target_compile_definitions(${target} PRIVATE
     TOLVO_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}" TOLVO_BINARY_DIR="Z:${CMAKE_BINARY_DIR}")
-  add_test(NAME bench.${target}
-           COMMAND ${TOLVO_WINE_RUN} Z:$<TARGET_FILE:${target}> --benchmark_min_time=0.001)
-  set_tests_properties(bench.${target} PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered
-                       COST ${TOLVO_COST_BENCHMARK})
+  if(NOT ARG_NO_CTEST)
+    add_test(NAME bench.${target}
+             COMMAND ${TOLVO_WINE_RUN} Z:$<TARGET_FILE:${target}> --benchmark_min_time=0.001)
+    set_tests_properties(bench.${target} PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered
+                         COST ${TOLVO_COST_BENCHMARK})
+  endif()
 endfunction()

@@ -200,8 +200,7 @@ void cOutlookItemAnalysis::subDoAnalyzeBody() {
         if (!objSafeMail || !objCurrToolbar) return;
         const std::wstring html = objSafeMail.HTMLBody();
         if (addin::contacts::html_body_usable(html)) {
-            std::wstring text = modAnalyzeEmail::fncGetHTMLBody(html);
-            for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+            const std::wstring text = addin::contacts::lower_case(modAnalyzeEmail::fncGetHTMLBody(html));
             results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, text, true);
         } else {
             results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, objSafeMail.Body(), false);

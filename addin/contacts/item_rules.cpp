@@ -12,14 +12,22 @@ std::wstring upper(std::wstring text) {
     return text;
 }
 
-std::wstring lower(std::wstring text) {
-    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 constexpr size_t kShortestHtmlBody = 16;
 
 }  // namespace
+
+std::wstring lower_case(std::wstring text) {
+    // Most of a mail's text is ASCII: its letters are lowered here, the others by the
+    // runtime (which is slow per character under some runtimes).
+    for (wchar_t& c : text) {
+        if (c < 0x80) {
+            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+        } else {
+            c = static_cast<wchar_t>(std::towlower(c));
+        }
+    }
+    return text;
+}
 
 ItemKind analysed_kind(const std::wstring& message_class) {
     const std::wstring head = upper(message_class.substr(0, 8));
@@ -59,7 +67,7 @@ std::vector<BodyPhone> body_phones(const std::vector<FoundNumber>& found) {
     std::vector<BodyPhone> phones;
     for (const FoundNumber& f : found) {
         std::set<std::wstring>& taken = f.fax ? faxes : numbers;
-        if (!taken.insert(lower(f.text)).second) continue;
+        if (!taken.insert(lower_case(f.text)).second) continue;
         phones.push_back({f.name, f.text, f.as_found, f.fax});
         if (f.fax && !f.fax_only) phones.push_back({f.name, f.text, f.as_found, false});
     }

@@ -14,121 +14,56 @@
 #include <memory>
 #include <string>
 
-#include "TolvoEmailComponent.h"
-#include "addin/contacts/cache_file.h"
-#include "addin/contacts/contact_list_cache.h"
-#include "addin/contacts/contacts_hooks.h"
-#include "addin/contacts/contacts_to_monitor.h"
-#include "addin/contacts/mod_redemption.h"
-#include "addin/core/error_handling.h"
-#include "addin/core/languages.h"
-#include "addin/core/runtime_hooks.h"
-#include "kit/com/bstr.h"
-#include "shared/outlook/outlook_code.h"
-#include "sim/outlook/model/application.h"
-#include "sim/outlook/model/default_fixture.h"
-#include "sim/outlook/model/running_application.h"
+#include "addin/contacts/bench/bench_outlook.h"
 
 namespace {
 
-using kit::com::Bstr;
 using kit::com::ComPtr;
-using kit::com::Variant;
 
-class Com {
-public:
-    Com() { OleInitialize(nullptr); }
-    ~Com() { OleUninitialize(); }
-};
-
-// One simulated Outlook with `count` contacts in its Contacts folder, and the add-in's
-// core played as the contacts code needs it.
+// One simulated Outlook with `count` contacts in its Contacts folder.
 class Outlook {
 public:
-    explicit Outlook(int count) {
-        sim::outlook::HostSettings settings;
-        settings.profile_name = L"ContactsBench" + std::to_wstring(count);
-        app_ = sim::outlook::CApplication::create(settings);
-        sim::outlook::load_default_fixture(app_->store());
-        const std::wstring folder = app_->store().default_folder(sim::outlook::FolderRole::Contacts)->entry_id;
-        for (int i = 0; i < count; ++i) {
-            const std::wstring n = std::to_wstring(100000 + i);
-            sim::outlook::ItemRecord c;
-            c.kind = sim::outlook::ItemKind::Contact;
-            c.set(L"FullName", sim::outlook::Value::of_text(L"First" + n + L" Last" + n));
-            c.set(L"FirstName", sim::outlook::Value::of_text(L"First" + n));
-            c.set(L"Email1Address", sim::outlook::Value::of_text(L"person" + n + L"@example.com"));
-            c.set(L"Email1AddressType", sim::outlook::Value::of_text(L"SMTP"));
-            c.set(L"BusinessTelephoneNumber", sim::outlook::Value::of_text(L"+49 30 " + n));
-            c.set(L"MobileTelephoneNumber", sim::outlook::Value::of_text(L"+49 170 " + n));
-            c.set(L"BusinessAddressCountry", sim::outlook::Value::of_text(L"Germany"));
-            c.set(L"RadioTelephoneNumber", sim::outlook::Value::of_text(L"user." + n));
-            c.set(L"LastModificationTime", sim::outlook::Value::of_date(39000.0 + i / 1440.0));
-            app_->store().file_item(folder, c, L"bench" + n);
-        }
-        running_ = std::make_unique<sim::outlook::RunningApplication>(*app_);
-        addin::RuntimeHooks runtime;
-        runtime.connected = [] { return true; };
-        runtime.settings_error_mode = [] { return std::optional<bool>(false); };
-        runtime.client_language = [] { return std::optional<std::wstring>(L"en"); };
-        addin::set_runtime_hooks(std::move(runtime));
-        modErroHandling::subStartRun();
-        modOutlookCode::oua = shared::LateObject(app_->dispatch());
-        modOutlookCode::oun = modOutlookCode::oua.call_object(L"GetNamespace", {Variant(L"MAPI")});
-        modGenericLanguages::LNG_Load();
-        kit::com::create_instance(L"TolvoEmailComponent.TEC", tec_);
-        if (tec_) tec_->Initialize(Bstr(L"Tolvo Toolbar for Outlook").get(), Bstr(L"ContactsBench").get(), Bstr(L"").get());
-
-        addin::contacts::ContactsHooks hooks;
-        hooks.has_settings = [] { return true; };
-        hooks.tec = [this] { return tec_; };
-        hooks.error_mode = [] { return false; };
-        hooks.set_error_state = [](bool, short) {};
-        hooks.contact_folders = [this] { return &folders_; };
-        hooks.contact_watchers = [this] { return &watchers_; };
-        hooks.may_proceed = [] { return true; };
-        hooks.yielded = [this] {
+    explicit Outlook(int count)
+        : outlook_(L"ContactsBench" + std::to_wstring(count), [count](sim::outlook::Store& store) {
+              const std::wstring folder = store.default_folder(sim::outlook::FolderRole::Contacts)->entry_id;
+              for (int i = 0; i < count; ++i) {
+                  const std::wstring n = std::to_wstring(100000 + i);
+                  sim::outlook::ItemRecord c;
+                  c.kind = sim::outlook::ItemKind::Contact;
+                  c.set(L"FullName", sim::outlook::Value::of_text(L"First" + n + L" Last" + n));
+                  c.set(L"FirstName", sim::outlook::Value::of_text(L"First" + n));
+                  c.set(L"Email1Address", sim::outlook::Value::of_text(L"person" + n + L"@example.com"));
+                  c.set(L"Email1AddressType", sim::outlook::Value::of_text(L"SMTP"));
+                  c.set(L"BusinessTelephoneNumber", sim::outlook::Value::of_text(L"+49 30 " + n));
+                  c.set(L"MobileTelephoneNumber", sim::outlook::Value::of_text(L"+49 170 " + n));
+                  c.set(L"BusinessAddressCountry", sim::outlook::Value::of_text(L"Germany"));
+                  c.set(L"RadioTelephoneNumber", sim::outlook::Value::of_text(L"user." + n));
+                  c.set(L"LastModificationTime", sim::outlook::Value::of_date(39000.0 + i / 1440.0));
+                  store.file_item(folder, c, L"bench" + n);
+              }
+          }) {
+        outlook_.on_yield = [this] {
             const LARGE_INTEGER now = counter();
             longest_ = std::max(longest_, now.QuadPart - last_yield_.QuadPart);
             last_yield_ = now;
         };
-        addin::contacts::set_contacts_hooks(std::move(hooks));
-        modRedemption::RDL_Init();
-        modRedemption::RDL_Open();  // the lock the add-in's start-up holds until close-down
     }
 
-    ~Outlook() {
-        watchers_.Clear();
-        if (modRedemption::RDL_LockCount() > 0) modRedemption::RDL_Close();
-        modRedemption::RDL_Uninit();
-        modContactListCache::subClearCorrectStores();
-        remove_cache();
-        addin::contacts::phone_engine() = {};
-        addin::contacts::set_contacts_hooks({});
-        modGenericLanguages::LNG_Unload();
-        modOutlookCode::subReleaseOutlook();
-        addin::set_runtime_hooks({});
-        tec_ = nullptr;
-        running_.reset();
-        app_->shutdown();
-        app_ = nullptr;
-    }
-
-    bool ready() const { return static_cast<bool>(tec_); }
+    bool ready() const { return outlook_.ready(); }
 
     // The next start: an empty address book and no watchers.
     void restart() {
-        watchers_.Clear();
-        folders_.Clear();
+        outlook_.watchers().Clear();
+        outlook_.folders().Clear();
         ComPtr<IABContactsCollection> book;
-        tec_->get_ABContacts(book.put());
+        outlook_.tec()->get_ABContacts(book.put());
         book->RemoveAll();
         modRedemption::RDL_SetMyEmails(std::nullopt);
     }
-    void remove_cache() { DeleteFileW(modContactListCache::fncGetPath().c_str()); }
+    void remove_cache() { outlook_.remove_cache(); }
     long book_count() const {
         ComPtr<IABContactsCollection> book;
-        tec_->get_ABContacts(book.put());
+        outlook_.tec()->get_ABContacts(book.put());
         long n = 0;
         book->get_Count(&n);
         return n;
@@ -156,12 +91,7 @@ private:
         return f;
     }
 
-    Com com_;
-    kit::com::ComPtr<sim::outlook::CApplication> app_;
-    std::unique_ptr<sim::outlook::RunningApplication> running_;
-    ComPtr<ITEC> tec_;
-    addin::contacts::ContactFolders folders_;
-    addin::contacts::ContactWatchers watchers_;
+    contacts_bench::BenchOutlook outlook_;
     LONGLONG longest_ = 0;
     LARGE_INTEGER last_yield_{};
 };

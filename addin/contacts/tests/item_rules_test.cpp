@@ -38,6 +38,8 @@ TEST(ItemRules, BodyAfterItsTagAndTheTopic) {
     EXPECT_EQ(html_after_body_tag(L"<p>no body tag</p>"), L"<p>no body tag</p>");
     EXPECT_EQ(html_after_body_tag(L"<html><body"), L"<html><body");
     EXPECT_EQ(html_after_body_tag(L"<BODY>upper</BODY>"), L"<BODY>upper</BODY>") << "the caller lower-cases first";
+    // The search takes the body lowered: letters only, from A to Z at both ends.
+    EXPECT_EQ(lower_case(L"<BODY>Call AT +49 30 [Z@`{]</BODY>"), L"<body>call at +49 30 [z@`{]</body>");
     EXPECT_FALSE(html_body_usable(L"<html></html>.."));
     EXPECT_TRUE(html_body_usable(L"<html></html>..."));
 
