@@ -1,15 +1,19 @@
 // The add-in's demo: the simulated Outlook program loads the add-in through its
 // registration beside the simulated client; the add-in connects the e-mail component to
 // the client, fills the address book from Outlook's contact folders and builds its
-// toolbar on the explorer and on an opened mail, both saved as pictures; the client rings with a caller whose Outlook contact holds her client name, and
-// the call becomes a journal entry linked to that contact; closing Outlook shuts the
-// add-in down. Everything is read back over the host's control channel.
+// toolbar on the explorer and on an opened mail, both saved as pictures. The user selects
+// a friend's mail: the bar fills with her presence and actions; she is called from the bar
+// and its call button becomes the hang-up; the client rings with a caller whose Outlook
+// contact holds her client name, and the call becomes a journal entry linked to that
+// contact; each step is saved as a picture; closing Outlook shuts the add-in down.
+// Everything is read back over the host's control channel.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,27 @@ bool wait_for_bar(HostDriver& host, const std::wstring& window) {
     return false;
 }
 
+// A control of the window's product bar that `match` accepts, once there is one (its row of
+// "bars": control bar path kind caption tag tooltip visible enabled ...).
+std::optional<Fields> wait_for_control(HostDriver& host, const std::wstring& window,
+                                       const std::function<bool(const Fields&)>& match) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitMs) {
+        const Reply bars = host.request({L"bars", window});
+        if (const Fields* row = find_row(bars, [&](const Fields& r) {
+                return r.size() > 8 && r[0] == L"control" && r[1] == kBar && match(r);
+            }))
+            return *row;
+        if (host.wait_exit(100)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::wstring without_padding(std::wstring caption) {
+    while (!caption.empty() && caption.back() == L' ') caption.pop_back();
+    return caption;
+}
+
 // The window's picture in the screenshots folder beside the build's programs.
 bool capture(HostDriver& host, const std::wstring& bin, const std::wstring& window, const std::wstring& name) {
     const std::wstring folder = bin.substr(0, bin.find_last_of(L"\\/")) + L"\\screenshots";
@@ -123,10 +148,38 @@ int main() {
           std::wstring(kBar) + L"\" with its Tools menu");
     if (!capture(*host, bin, L"explorer", L"addin-explorer.png")) return fail(L"the explorer's picture was not saved");
 
-    // A received mail opened: its window gets the bar too.
     const Reply inbox = host->request({L"items", L"inbox"});
     const Fields* mail = find_row(inbox, [](const Fields& row) { return row.size() > 2 && row[2] == L"Welcome to the team"; });
     if (!mail) return fail(L"the inbox has no welcome mail");
+
+    // The user selects a mail from a friend: the bar names her, with her presence on the
+    // default button and her actions in the drop-down and the quick-launch row.
+    if (!wait_for_control(*host, L"explorer", [](const Fields& r) { return r[2] == L"4/25/50"; }))
+        return fail(L"the bar's drop-down was not built");
+    host->request({L"select", L"explorer", (*mail)[0]});
+    const auto named = wait_for_control(*host, L"explorer", [](const Fields& r) {
+        return r[2] == L"4" && without_padding(r[4]) == L"Anna Berg";
+    });
+    const auto call = wait_for_control(*host, L"explorer", [](const Fields& r) { return r[2] == L"5" && r[6] == L"Call"; });
+    if (!named || !call) return fail(L"the bar did not fill with the sender of the selected mail");
+    const auto default_action = wait_for_control(*host, L"explorer", [](const Fields& r) { return r[2] == L"3"; });
+    print(L"the mail \"Welcome to the team\" from Anna Berg is selected: the drop-down names her, the default button offers \"" +
+          (default_action ? (*default_action)[6] : L"?") + L"\" with her presence, the quick-launch row offers \"Call\"");
+    if (!capture(*host, bin, L"explorer", L"addin-selected-mail.png")) return fail(L"the selection's picture was not saved");
+
+    // She is called from the bar: the client places the call and the call button becomes the hang-up.
+    host->request({L"press", L"explorer", (*call)[5]});
+    const auto hang_up = wait_for_control(*host, L"explorer", [](const Fields& r) {
+        return r[2] == L"5" && !r[6].empty() && r[6] != L"Call";
+    });
+    if (hang_up) {
+        print(L"the call from the bar runs: the call button now offers \"" + (*hang_up)[6] + L"\"");
+        if (!capture(*host, bin, L"explorer", L"addin-in-call.png")) return fail(L"the call's picture was not saved");
+    } else {
+        print(L"the call button did not become the hang-up");
+    }
+
+    // A received mail opened: its window gets the bar too.
     const Reply opened = host->request({L"open-item", (*mail)[0]});
     if (!opened.ok || !wait_for_bar(*host, opened.message)) return fail(L"the opened mail got no toolbar");
     print(L"the received mail \"Welcome to the team\" is opened: its window has the bar too");
@@ -145,6 +198,7 @@ int main() {
     const Fields* link = find_row(entry, [](const Fields& row) { return !row.empty() && row[0] == L"link"; });
     print(L"a journal entry opened: type \"" + (type ? (*type)[3] : L"?") + L"\", linked to \"" +
           (link ? link->back() : L"nobody") + L"\", its timer running");
+    if (!capture(*host, bin, L"inspector", L"addin-journal-entry.png")) return fail(L"the journal entry's picture was not saved");
 
     print(L"closing Outlook");
     const size_t before_quit = host->journal_size();

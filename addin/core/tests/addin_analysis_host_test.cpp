@@ -1,10 +1,13 @@
 // The analysis of the selected item as the running add-in shows it on an explorer's bar:
 // the sender in the contact drop-down and on the default button, the quick-launch row for
 // the sender, the numbers found in the body and the attached files, each read back over
-// the host's channel; an item that offers nothing empties the bar again.
+// the host's channel; an item that offers nothing empties the bar again. The drop-down's
+// commands as the user picks them: an attached file sent to the client, the sender's
+// Outlook contact opened, an unknown sender made an Outlook contact.
 #include "addin/core/tests/addin_host_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -47,6 +50,16 @@ protected:
         });
         EXPECT_TRUE(bar) << "the bar never named " << ::testing::PrintToString(contact) << journal_text();
         return bar ? *bar : Reply{};
+    }
+
+    // Clicks the bar's visible entry with this caption, as the user picks it from the drop-down.
+    void pick(const std::wstring& caption) {
+        const Reply bars = host->request({L"bars", L"explorer"});
+        const Fields* entry = find_row(bars, [&](const Fields& r) {
+            return r.size() > 8 && r[1] == kBar && r[4] == caption && r[7] == L"true" && !r[5].empty();
+        });
+        ASSERT_TRUE(entry) << "no entry " << ::testing::PrintToString(caption);
+        ASSERT_TRUE(host->request({L"press", L"explorer", (*entry)[5]}).ok);
     }
 };
 
@@ -95,6 +108,54 @@ TEST_F(ItemAnalysisHostTest, ASelectedMailShowsItsSenderBodyNumbersAndAttachment
         return def && call && (*def)[7] == L"false" && (*call)[6].empty();
     });
     EXPECT_TRUE(nothing) << journal_text();
+    expect_no_error_box();
+}
+
+TEST_F(ItemAnalysisHostTest, TheDropDownSendsAFileOpensTheSendersContactAndMakesOneForAStranger) {
+    start_with_built_bar();
+    ASSERT_TRUE(host->request({L"select", L"explorer", entry_id(L"inbox", L"Welcome to the team")}).ok);
+    bar_for(L"Anna Berg");
+    ASSERT_TRUE(wait_for_control(L"explorer", [](const Fields& r) { return r[4] == L"agenda.txt" && r[7] == L"true"; }));
+
+    // The attached file goes to the client, saved under its own name in a folder of its own.
+    const size_t starts = client->ReadRecords(L"starts.log").size();
+    pick(L"agenda.txt");
+    std::optional<Reply> sent = wait_for_reply({L"ping"}, [&](const Reply&) { return client->ReadRecords(L"starts.log").size() > starts; });
+    ASSERT_TRUE(sent) << "the client was not started with the file" << journal_text();
+    const std::wstring line = client->ReadRecords(L"starts.log")[starts];
+    const size_t at = line.find(L"/sendto: \"");
+    ASSERT_NE(at, std::wstring::npos) << ::testing::PrintToString(line);
+    const std::wstring path = line.substr(at + 10, line.find(L'"', at + 10) - (at + 10));
+    EXPECT_EQ(path.substr(path.size() - 11), L"\\agenda.txt") << ::testing::PrintToString(path);
+    std::string saved;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        char buffer[64];
+        saved.assign(buffer, fread(buffer, 1, sizeof buffer, file));
+        fclose(file);
+    }
+    EXPECT_EQ(saved, "1. Budget");
+
+    // The sender's Outlook contact opens.
+    size_t mark = host->journal_size();
+    pick(L"Open Outlook contact for");
+    const auto contact = host->wait_for_line({L"host", L"window-opened", L"inspector"}, kHostWaitMs, mark);
+    ASSERT_TRUE(contact) << journal_text();
+    EXPECT_NE(contact->back().find(L"Anna Berg"), std::wstring::npos) << journal_text();
+
+    // A stranger's mail: the drop-down offers the new Outlook contact, which opens filled in.
+    const Reply mail = host->request({L"deliver-mail", L"Hello there", L"Dora Stone", L"dora.stone@example.net", L"Hi."});
+    ASSERT_TRUE(mail.ok);
+    ASSERT_TRUE(host->request({L"select", L"explorer", mail.message}).ok);
+    ASSERT_TRUE(wait_for_drop_down(L"explorer", L"Dora Stone")) << journal_text();
+    ASSERT_TRUE(wait_for_control(L"explorer", [](const Fields& r) { return r[4] == L"Create Outlook contact" && r[7] == L"true"; }));
+    mark = host->journal_size();
+    pick(L"Create Outlook contact");
+    const auto created = host->wait_for_line({L"host", L"window-opened", L"inspector"}, kHostWaitMs, mark);
+    ASSERT_TRUE(created) << journal_text();
+    const Reply shown = host->request({L"item", L"inspector"});
+    const Fields* email = find_row(shown, [](const Fields& r) { return r.size() > 3 && r[0] == L"property" && r[1] == L"Email1Address"; });
+    ASSERT_TRUE(email) << ::testing::PrintToString(shown.message);
+    EXPECT_EQ((*email)[3], L"dora.stone@example.net");
     expect_no_error_box();
 }
 
