@@ -18,9 +18,5 @@ namespace addin {
 shared::LateObject outlook_contact_of(const shared::LateObject& contact);
 // Gives the Outlook-contacts code the core's settings owner, gate and timer form.
 void install_contacts_hooks();
-// Gives the action buttons of the bars and of the task pane the Outlook-contacts code's
-// commands: the gatherings behind the progress dialog with its cancel flag, opening an
-// Outlook contact and sending an attached file to the client.
-void install_action_services();
 
 }  // namespace addin

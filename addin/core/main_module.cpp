@@ -202,7 +202,6 @@ void install_runtime_hooks() {
     addin::set_runtime_hooks(std::move(hooks));
     addin::install_contacts_hooks();
     addin::install_toolbar_hooks();
-    addin::install_action_services();
 }
 
 }  // namespace modMain
