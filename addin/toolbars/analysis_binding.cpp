@@ -169,6 +169,11 @@ void ToolbarAnalysisView::AddCollectionButtons() {
     if (t && t->objTaskPaneButtons) t->objTaskPaneButtons->AddCollectionButtons();
 }
 
+void ToolbarAnalysisView::AddAttachmentsDropdown(const LateObject& inspector, const LateObject& attachments) {
+    const auto t = toolbar();
+    if (t && t->objTaskPaneButtons) t->objTaskPaneButtons->AddAttachmentsDropdown(inspector, attachments);
+}
+
 void ToolbarAnalysisView::AddBodyDropdown(const LateObject& inspector, IABContact* found) {
     const auto t = toolbar();
     if (t && t->objTaskPaneButtons) t->objTaskPaneButtons->AddBodyDropdown(inspector, late(found));

@@ -55,6 +55,7 @@ public:
 
     void AddContactButtons(IABContact* contact, bool is_contact_item) override;
     void AddCollectionButtons() override;
+    void AddAttachmentsDropdown(const shared::LateObject& inspector, const shared::LateObject& attachments) override;
     void AddBodyDropdown(const shared::LateObject& inspector, IABContact* found) override;
 
 private:

@@ -1,12 +1,14 @@
 // The add-in's window sinks as Outlook runs them: every explorer gets the product bar,
 // also two opened at once; a selection reaches the window's toolbar; an opened received
 // mail gets the bar and a mail being written none; closing windows takes their bars. On a
-// host that offers task panes, an opened received mail gets the product's pane instead.
+// host that offers task panes, an opened received mail gets the product's pane instead,
+// with its sender's actions and the drop-downs of its attachments and of its body's numbers.
 #include "addin/core/tests/addin_host_fixture.h"
 
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,8 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     // The drop-down list of a contact starts with the call and the chat.
     set_outlook_option(L"ButtonsDropDown", L"3_4_1_2_");
     start({L"--version=12"});
+    // Set once the settings of the old version were moved over at start-up.
+    set_outlook_option(L"AnalyzeEmailBody", 1u);
     // Explorers keep their command bar.
     ASSERT_TRUE(wait_for_button(L"explorer", kToolsButton)) << journal_text();
     const Reply opened = host->request({L"open-item", entry_id(L"inbox", L"Welcome to the team")});
@@ -102,6 +106,42 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     EXPECT_EQ(entries[0].first, 88);
     EXPECT_EQ(entries[1].first, 119);
     EXPECT_EQ(entries[2].first, 146);
+
+    // The mail's attachments and the number in its body: two drop-downs at the bottom whose
+    // popups, temporary bars of the inspector read back from the host, offer the agenda but
+    // not the picture of the body, and the number.
+    std::map<std::wstring, std::vector<std::wstring>> offered;
+    wait_for_reply({L"bars", opened.message}, [&](const Reply& bars) {
+        offered.clear();
+        for (const Fields& r : bars.rows)
+            if (r.size() > 7 && r[0] == L"control" && r[1].rfind(L"TTPP_", 0) == 0 && r[7] == L"true")
+                offered[r[1]].push_back(r[4]);
+        return offered.size() == 2;
+    });
+    ASSERT_EQ(offered.size(), 2u) << journal_text();
+    std::vector<std::wstring> files, numbers;
+    for (const auto& [bar, captions] : offered)
+        (std::find(captions.begin(), captions.end(), L"agenda.txt") != captions.end() ? files : numbers) = captions;
+    EXPECT_EQ(files, std::vector<std::wstring>{L"agenda.txt"});
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_NE(numbers[0].find(L"+46 8 123 456"), std::wstring::npos) << ::testing::PrintToString(numbers[0]);
+    // Drop-downs are lower than action buttons; the analysis adds the body's, then the
+    // attachments', each below a separator.
+    const auto height = [](HWND window) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect.bottom - rect.top;
+    };
+    HWND attachments = nullptr;
+    wait_for_reply({L"ping"}, [&](const Reply&) {
+        entries = entry_windows(control);
+        const size_t n = entries.size();
+        const long action = height(entries[1].second);
+        if (n > 4 && height(entries[n - 1].second) < action && height(entries[n - 2].second) < action)
+            attachments = entries[n - 1].second;
+        return attachments != nullptr;
+    });
+    ASSERT_TRUE(attachments) << "no drop-downs below the actions" << journal_text();
 
     // The pane was handed its inspector; its default button is enabled.
     const Reply controls = host->request({L"pane-controls", opened.message, L"1"});
@@ -168,6 +208,28 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
         ASSERT_GT(started.size(), before) << journal_text();
         EXPECT_NE(started[before].find(L"\"/uri:tolvo:anna.berg?call&origin=OLTB\""), std::wstring::npos)
             << ::testing::PrintToString(started[before]);
+    }
+
+    // The agenda picked on the attachments' popup, opened by the drop-down's arrow, goes to
+    // the client quoted on its command line, saved in a folder of its own.
+    {
+        const size_t before = client->ReadRecords(L"starts.log").size();
+        ASSERT_TRUE(host->request({L"menu-answer", L"agenda.txt"}).ok);
+        RECT rect{};
+        GetWindowRect(attachments, &rect);
+        const LPARAM arrow = MAKELPARAM(rect.right - rect.left - 8, (rect.bottom - rect.top) / 2);
+        PostMessageW(attachments, WM_LBUTTONDOWN, MK_LBUTTON, arrow);
+        PostMessageW(attachments, WM_LBUTTONUP, 0, arrow);
+        std::vector<std::wstring> started;
+        wait_for_reply({L"ping"}, [&](const Reply&) {
+            started = client->ReadRecords(L"starts.log");
+            return started.size() > before;
+        });
+        ASSERT_GT(started.size(), before) << journal_text();
+        const std::wstring& line = started[before];
+        const std::size_t file = line.find(L"\" /sendto: \"");
+        ASSERT_NE(file, std::wstring::npos) << ::testing::PrintToString(line);
+        EXPECT_EQ(line.substr(line.size() - 12), L"\\agenda.txt\"") << ::testing::PrintToString(line);
     }
 
     // A mail being written gets neither a pane nor a bar.
