@@ -7,7 +7,7 @@ namespace addin::contacts {
 namespace {
 
 constexpr wchar_t kFallbackName[] = L"attachment";
-constexpr wchar_t kPathCharacters[] = L"<>:\"/\\|?*%";
+constexpr wchar_t kPathCharacters[] = L"<>:\"/\\|?*%^&";
 
 bool is_reserved_device(const std::wstring& name) {
     std::wstring stem = name.substr(0, name.find(L'.'));
@@ -33,7 +33,7 @@ std::wstring attachment_folder_name(int year, int month, int day, int hour, int 
     return name;
 }
 
-std::wstring safe_attachment_name(const std::wstring& name) {
+std::wstring plain_attachment_name(const std::wstring& name) {
     const size_t slash = name.find_last_of(L"\\/");
     const std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
     std::wstring safe;
@@ -41,9 +41,13 @@ std::wstring safe_attachment_name(const std::wstring& name) {
         if (c >= 0x20 && c != 0x7F && std::wstring_view(kPathCharacters).find(c) == std::wstring_view::npos) safe += c;
     while (!safe.empty() && (safe.back() == L'.' || safe.back() == L' ')) safe.pop_back();
     while (!safe.empty() && safe.front() == L' ') safe.erase(0, 1);
-    if (safe.empty()) return kFallbackName;
-    if (is_reserved_device(safe)) safe = L"_" + safe;
+    if (!safe.empty() && is_reserved_device(safe)) safe = L"_" + safe;
     return safe;
+}
+
+std::wstring safe_attachment_name(const std::wstring& name) {
+    std::wstring safe = plain_attachment_name(name);
+    return safe.empty() ? kFallbackName : safe;
 }
 
 std::wstring status_bitmap_name(long status) {

@@ -18,11 +18,14 @@ std::wstring sendto_command_line(const std::wstring& client_path, const std::wst
 // adds "-2", "-3"...
 std::wstring attachment_folder_name(int year, int month, int day, int hour, int minute, int second, int attempt = 1);
 
-// The name an attachment is saved under: the base name of what the mail says (after its
-// last "\" or "/"), without the characters paths and command lines give a meaning to
-// (< > : " / \ | ? * % control characters) and without trailing dots and blanks; a
-// reserved device name gets a "_" in front; "." and ".." and an empty result give
-// "attachment".
+// The plain name of an attachment: the base name of what the mail says (after its last
+// "\" or "/"), without the characters paths and command lines give a meaning to
+// (< > : " / \ | ? * % ^ & control characters), without leading blanks and trailing dots
+// and blanks; a reserved device name gets a "_" in front. "." and ".." give "", as does a
+// name with nothing left.
+std::wstring plain_attachment_name(const std::wstring& name);
+
+// The name an attachment is saved under: its plain name, or "attachment" where that is empty.
 std::wstring safe_attachment_name(const std::wstring& name);
 
 // The bare file name of the status picture of a TContactStatus value ("" for csInvalid).

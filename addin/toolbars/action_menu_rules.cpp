@@ -142,21 +142,4 @@ std::wstring online_status_bitmap(long status) {
     }
 }
 
-std::wstring safe_attachment_name(const std::wstring& file_name) {
-    const std::size_t slash = file_name.find_last_of(L"\\/");
-    const std::wstring base = slash == std::wstring::npos ? file_name : file_name.substr(slash + 1);
-    std::wstring name;
-    for (const wchar_t c : base) {
-        if (c < 0x20 || c == 0x7f) continue;
-        if (std::wstring_view(L"<>:\"|?*%^&").find(c) != std::wstring_view::npos) continue;
-        name.push_back(c);
-    }
-    const std::size_t first = name.find_first_not_of(L' ');
-    if (first == std::wstring::npos) return std::wstring();
-    name.erase(0, first);
-    name.erase(name.find_last_not_of(L". ") + 1);
-    if (name.empty() || name == L"." || name == L"..") return std::wstring();
-    return name;
-}
-
 }  // namespace addin::toolbars

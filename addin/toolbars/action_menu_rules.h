@@ -69,10 +69,4 @@ std::vector<bool> quick_launch_group_starts(const std::vector<long>& action_type
 // The add-in's bitmap resource showing a client status (TContactStatus) on a call entry.
 std::wstring online_status_bitmap(long status);
 
-// The file name an attachment entry offers and hands on: the base name of what the mail
-// says, without characters that paths or command lines give a meaning to, leading blanks
-// and trailing blanks and dots (which Windows drops); empty when nothing usable is left
-// (".", "..", only such characters).
-std::wstring safe_attachment_name(const std::wstring& file_name);
-
 }  // namespace addin::toolbars

@@ -1,6 +1,7 @@
 #include "addin/toolbars/found_item_menus.h"
 
 #include "TolvoEmailComponent.h"
+#include "addin/contacts/file_to_client.h"
 #include "addin/core/error_handling.h"
 #include "addin/core/lang_keys.h"
 #include "addin/toolbars/action_button_hooks.h"
@@ -178,7 +179,7 @@ void cAttachmentActions::ShowHideButtons(const LateObject& attachments) {
             const Variant flags = attachment.get(L"Fields", {Variant(kAttachFlags)});
             if (shared::is_numeric(flags) && shared::number_of(flags) == kRenderedInBody) continue;
             // Only a plain file name goes on into paths and the client's command line.
-            const std::wstring name = safe_attachment_name(attachment.text(L"FileName"));
+            const std::wstring name = addin::contacts::plain_attachment_name(attachment.text(L"FileName"));
             if (name.empty()) continue;
             if (!bNoSubMenu) put_visible(ofpPlaceHolder, true);
             if (shown == static_cast<std::size_t>(kAttachmentButtons)) break;

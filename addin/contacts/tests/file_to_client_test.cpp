@@ -46,6 +46,29 @@ TEST(FileToClient, AttachmentNamesAreMadeSafe) {
     for (const Case& c : cases) EXPECT_EQ(safe_attachment_name(c.name), c.safe) << testing::PrintToString(c.name);
 }
 
+TEST(FileToClient, AnEntryOffersAPlainNameOrNothing) {
+    const struct {
+        const wchar_t* given;
+        const wchar_t* kept;
+    } cases[] = {
+        {L"report.pdf", L"report.pdf"},
+        {L"..\\..\\Windows\\evil.exe", L"evil.exe"},
+        {L"../../etc/passwd", L"passwd"},
+        {L"C:evil.bat", L"Cevil.bat"},
+        {L"a\" /register \"b.txt", L"register b.txt"},
+        {L"%TEMP%\\x&y|z^.doc", L"xyz.doc"},
+        {L"line\r\nbreak\t.txt", L"linebreak.txt"},
+        {L"  spaced.txt. . ", L"spaced.txt"},
+        {L".profile", L".profile"},
+        {L".", L""},
+        {L"..", L""},
+        {L"dir\\..", L""},
+        {L"<>:\"|?*", L""},
+        {L"", L""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.kept, plain_attachment_name(c.given)) << testing::PrintToString(std::wstring(c.given));
+}
+
 TEST(FileToClient, StatusPictures) {
     struct Case {
         long status;
