@@ -1,4 +1,5 @@
 #include "dlgactions/action_rules.h"
+#include "shared/runtime/status_pictures.h"
 
 #include <windows.h>
 
@@ -107,19 +108,6 @@ bool contains_no_case(const std::wstring& text, const std::wstring& part) {
 
 namespace dlgactions {
 
-std::wstring fncOnlineStatusToBitmapFileName(long status) {
-    switch (status) {
-        case -1: return L"TolvoUnknown.bmp";
-        case 0: return L"TolvoOffLine.bmp";
-        case 1: return L"TolvoOnline.bmp";
-        case 2: return L"TolvoAway.bmp";
-        case 3: return L"TolvoNotAvailable.bmp";
-        case 4: return L"TolvoDontDisturb.bmp";
-        case 6: return L"TolvoMe.bmp";
-        case 8: return L"TolvoOffLineForward.bmp";
-        case 9: return L"TOLVOOFFLINEVOICEMAIL.BMP";
-        default: return L"TOLVOUNKNOWN.BMP";
-    }
-}
+std::wstring fncOnlineStatusToBitmapFileName(long status) { return shared::online_status_bitmap(status); }
 
 }  // namespace dlgactions

@@ -127,19 +127,4 @@ std::vector<bool> quick_launch_group_starts(const std::vector<long>& action_type
     return starts;
 }
 
-std::wstring online_status_bitmap(long status) {
-    switch (status) {
-        case -1: return L"TolvoUnknown.bmp";
-        case 0: return L"TolvoOffLine.bmp";
-        case 1: return L"TolvoOnline.bmp";
-        case 2: return L"TolvoAway.bmp";
-        case 3: return L"TolvoNotAvailable.bmp";
-        case 4: return L"TolvoDontDisturb.bmp";
-        case 6: return L"TolvoMe.bmp";
-        case 8: return L"TolvoOffLineForward.bmp";
-        case 9: return L"TOLVOOFFLINEVOICEMAIL.BMP";
-        default: return L"TOLVOUNKNOWN.BMP";
-    }
-}
-
 }  // namespace addin::toolbars

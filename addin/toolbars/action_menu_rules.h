@@ -66,7 +66,4 @@ bool is_call_button(long action_id, bool in_call);
 // Group starts of the quick-launch row: its first button and its first multi-contact one.
 std::vector<bool> quick_launch_group_starts(const std::vector<long>& action_types);
 
-// The add-in's bitmap resource showing a client status (TContactStatus) on a call entry.
-std::wstring online_status_bitmap(long status);
-
 }  // namespace addin::toolbars

@@ -8,6 +8,7 @@
 #include "addin/toolbars/action_menu_rules.h"
 #include "addin/toolbars/button_pictures.h"
 #include "shared/runtime/guard.h"
+#include "shared/runtime/status_pictures.h"
 
 namespace addin::toolbars {
 
@@ -111,7 +112,7 @@ void cSingleUserDropDowns::ShowHideButtons(const LateObject& contact) {
                         if (!name.empty() && name != component.text(L"TolvoName")) {
                             shared::ignoring_errors([&] {
                                 const long status = component.number(L"TFindOnlineStatus", {Variant(name)});
-                                modCustomToolbarButtons::subLoadButtonImage(control, online_status_bitmap(status), true);
+                                modCustomToolbarButtons::subLoadButtonImage(control, shared::online_status_bitmap(status), true);
                             });
                         } else {
                             put_visible(control, false);

@@ -12,6 +12,7 @@
 #include "addin/toolbars/button_pictures.h"
 #include "addin/toolbars/toolbar_hooks.h"
 #include "shared/runtime/guard.h"
+#include "shared/runtime/status_pictures.h"
 
 namespace addin::toolbars {
 
@@ -75,7 +76,7 @@ void cQuickLaunchButton::subAddButton(const LateObject& controls, bool begin_gro
 void cQuickLaunchButton::put_presence_picture(const LateObject& contact) {
     shared::ignoring_errors([&] {
         const long status = tec().number(L"TFindOnlineStatus", {Variant(contact.text(L"TolvoName"))});
-        modCustomToolbarButtons::subLoadButtonImage(ofbButton_, online_status_bitmap(status), true);
+        modCustomToolbarButtons::subLoadButtonImage(ofbButton_, shared::online_status_bitmap(status), true);
     });
 }
 

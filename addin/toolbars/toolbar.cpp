@@ -11,6 +11,7 @@
 #include "addin/toolbars/toolbar_hooks.h"
 #include "kit/com/bstr.h"
 #include "shared/runtime/guard.h"
+#include "shared/runtime/status_pictures.h"
 
 namespace addin::toolbars {
 
@@ -283,7 +284,7 @@ void cToolbar::subSetDefaultAction(bool blnEnable) {
         if (action && action.number(L"ID") == 3 && !client_name.empty()) {
             shared::ignoring_errors([&] {
                 const long status = tec().number(L"TFindOnlineStatus", {Variant(client_name)});
-                modCustomToolbarButtons::subLoadButtonImage(cmdDefaultAction, online_status_bitmap(status), true);
+                modCustomToolbarButtons::subLoadButtonImage(cmdDefaultAction, shared::online_status_bitmap(status), true);
             });
         } else if (action) {
             modCustomToolbarButtons::subAddActionPicture(action, cmdDefaultAction, true);

@@ -1,6 +1,7 @@
 // The action buttons' plain decisions: shown texts, the drop-down's padding, which click
 // runs what, the row's group starts and the attachment names handed on.
 #include "addin/toolbars/action_menu_rules.h"
+#include "shared/runtime/status_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ TEST(ActionMenuRules, MenusKeepTheirActions) {
 }
 
 TEST(ActionMenuRules, CallEntriesShowTheStatusPicture) {
-    EXPECT_EQ(L"TolvoOnline.bmp", online_status_bitmap(1));
-    EXPECT_EQ(L"TOLVOUNKNOWN.BMP", online_status_bitmap(5));
+    EXPECT_EQ(L"TolvoOnline.bmp", shared::online_status_bitmap(1));
+    EXPECT_EQ(L"TOLVOUNKNOWN.BMP", shared::online_status_bitmap(5));
 }
 
 }  // namespace
