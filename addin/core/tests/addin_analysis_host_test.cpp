@@ -65,8 +65,11 @@ protected:
 
 TEST_F(ItemAnalysisHostTest, ASelectedMailShowsItsSenderBodyNumbersAndAttachments) {
     start_with_built_bar();
-    // Set once the settings of the old version were moved over at start-up.
+    // Set once the settings of the old version were moved over at start-up. The Exchange
+    // sender of the second mail has no Outlook contact in the folders the add-in reads: her
+    // details come from the directory.
     set_outlook_option(L"AnalyzeEmailBody", 1u);
+    set_outlook_option(L"GetExchangePhoneNumbers", 1u);
 
     ASSERT_TRUE(host->request({L"select", L"explorer", entry_id(L"inbox", L"Welcome to the team")}).ok);
     Reply bar = bar_for(L"Anna Berg");

@@ -33,6 +33,8 @@ inline constexpr wchar_t kBar[] = L"Tolvo Toolbar for Outlook";
 // The tag (before its running number) of the bar's first control, the Tools menu's button.
 inline constexpr wchar_t kToolsButton[] = L"tolvo_tbb_opentolvo";
 inline constexpr DWORD kHostWaitMs = 40000;
+// The profile the simulated Outlook logs on to.
+inline constexpr wchar_t kHostProfile[] = L"Outlook";
 
 inline const Fields* find_row(const Reply& reply, const std::function<bool(const Fields&)>& match) {
     for (const Fields& row : reply.rows)
@@ -50,6 +52,7 @@ class AddinHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clear_outlook_options();
+        remove_contact_cache();
         set_outlook_option(L"ButtonsQuickLaunch", L"3_4_");
         set_outlook_option(L"ButtonsDropDown", L"1_2_");
         client = std::make_unique<tolvo::testing::ClientProcess>(kClientExe, kClientFixture);
@@ -59,6 +62,17 @@ protected:
         host.reset();
         client.reset();
         clear_outlook_options();
+        remove_contact_cache();
+    }
+
+    // The add-in keeps the address book of the host's profile in a cache file and reads
+    // the folders only for what changed since: each test starts from the store's own
+    // contacts, whatever an earlier test of the prefix left there.
+    static void remove_contact_cache() {
+        wchar_t app_data[MAX_PATH] = L"";
+        const DWORD length = GetEnvironmentVariableW(L"APPDATA", app_data, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return;
+        DeleteFileW((std::wstring(app_data) + L"\\Tolvo\\TOToolbar\\" + kHostProfile + L".3.CCS.txt").c_str());
     }
 
     void start(const std::vector<std::wstring>& args = {}) {
