@@ -97,7 +97,8 @@ HRESULT CRDOMessage::kind_member(DispatchCall& call, Variant& result) {
 HRESULT CRDOMessage::plain_property(DispatchCall& call, Variant& result) {
     const kit::com::MemberInfo& m = call.member();
     if (call.is_put() || m.parameters != 0 || m.result_type == VT_DISPATCH) return DISP_E_MEMBERNOTFOUND;
-    result = value_variant(record_->get(m.name));
+    const sim::outlook::Value* stored = record_->stored(m.name);
+    result = stored ? value_variant(*stored) : value_variant(record_->get(m.name));
     if (m.result_type == VT_BSTR && result.vt() == VT_EMPTY) result = Variant(L"");
     if (m.result_type != VT_VARIANT && result.vt() != m.result_type) {
         HRESULT hr = VariantChangeType(result.ptr(), result.ptr(), 0, m.result_type);

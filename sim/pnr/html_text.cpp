@@ -2,6 +2,7 @@
 #include "sim/pnr/html_text.h"
 
 #include <cwchar>
+#include <string_view>
 
 namespace TolvoPNR {
 
@@ -19,12 +20,12 @@ bool IsSourceSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || 
 
 // Elements shown on a line or in a cell of their own.
 bool BreaksLine(const std::wstring& name) {
-    static const wchar_t* const kNames[] = {
+    static constexpr std::wstring_view kNames[] = {
         L"br", L"p", L"div", L"tr", L"td", L"th", L"li", L"ul", L"ol", L"dl", L"dt", L"dd", L"table",
         L"thead", L"tbody", L"tfoot", L"caption", L"h1", L"h2", L"h3", L"h4", L"h5", L"h6", L"hr",
         L"blockquote", L"pre", L"address", L"title", L"section", L"article", L"header", L"footer",
         L"body", L"html", L"head", L"center", L"form", L"fieldset", L"legend", L"option", L"textarea"};
-    for (const wchar_t* n : kNames)
+    for (std::wstring_view n : kNames)
         if (name == n) return true;
     return false;
 }
@@ -111,6 +112,7 @@ size_t TagEnd(std::wstring_view html, size_t i) {
 
 std::wstring HtmlToText(std::wstring_view html) {
     std::wstring text;
+    text.reserve(html.size());  // the text is never longer than its source
     bool pendingBlank = false;
     const auto put = [&](wchar_t c) {
         if (pendingBlank && !text.empty() && text.back() != L'\n' && c != L'\n') text += L' ';

@@ -144,9 +144,15 @@ Value::Kind property_kind(std::wstring_view name) {
     return Value::Kind::Text;
 }
 
+const Value* ItemRecord::stored(const std::wstring& name) const {
+    if (equal_no_case(name, L"EntryID")) return nullptr;
+    auto it = properties.find(name);
+    return it != properties.end() && !it->second.empty() ? &it->second : nullptr;
+}
+
 Value ItemRecord::get(const std::wstring& name) const {
     if (equal_no_case(name, L"EntryID")) return Value::of_text(entry_id);
-    if (auto it = properties.find(name); it != properties.end() && !it->second.empty()) return it->second;
+    if (const Value* value = stored(name)) return *value;
     const bool contact = kind == ItemKind::Contact;
     if (equal_no_case(name, L"MessageClass")) return Value::of_text(default_message_class(kind));
     if (contact && (equal_no_case(name, L"FileAs") || equal_no_case(name, L"Subject"))) return get(L"FullName");

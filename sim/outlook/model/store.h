@@ -95,6 +95,10 @@ struct ItemRecord {
     // and the values Outlook derives (FileAs and a contact's Subject from FullName,
     // MessageClass from the kind, Size from the contents).
     Value get(const std::wstring& name) const;
+    // The value set for a property, when it has one that is not empty: what get() answers
+    // then, without a copy (an HTML body can be megabytes long). Null for the values get()
+    // derives, the entry ID among them.
+    const Value* stored(const std::wstring& name) const;
     void set(const std::wstring& name, Value value) { properties[name] = std::move(value); }
     std::wstring text(const std::wstring& name) const { return get(name).text; }
 };
