@@ -101,7 +101,7 @@ ComPtr<IABContact> fncFindBodyNumbers(const std::wstring& text, bool html) {
     ComPtr<ITEC> tec = addin::contacts::settings_tec();
     if (!tec) shared::raise(shared::vb_error::ObjectNotSet, L"objCommonSettings.objTEC Is Nothing");
     ComPtr<IPNRSimpleParser> parser = body_parser(tec.get());
-    if (addin::contacts::trimmed(text).empty()) return nullptr;
+    if (text.find_first_not_of(L' ') == std::wstring::npos) return nullptr;  // blank: nothing to parse
     const auto found = found_numbers(parser.get(), text, parse_country(tec.get()), html);
     if (!found || found->empty()) return nullptr;
     ComPtr<IABContact> contact;

@@ -198,9 +198,9 @@ void cOutlookItemAnalysis::subDoAnalyzeBody() {
     shared::guarded(L"subDoAnalyzeBody", [&] {
         modErroHandling::subSetLastStep(L"Analyzing body of selected message");
         if (!objSafeMail || !objCurrToolbar) return;
-        const std::wstring html = objSafeMail.HTMLBody();
+        std::wstring html = objSafeMail.HTMLBody();
         if (addin::contacts::html_body_usable(html)) {
-            const std::wstring text = addin::contacts::lower_case(modAnalyzeEmail::fncGetHTMLBody(html));
+            const std::wstring text = addin::contacts::lower_case(modAnalyzeEmail::fncGetHTMLBody(std::move(html)));
             results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, text, true);
         } else {
             results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, objSafeMail.Body(), false);
@@ -286,11 +286,11 @@ void cOutlookItemAnalysis::subWorkDone() {
 
 namespace modAnalyzeEmail {
 
-std::wstring fncGetHTMLBody(const std::wstring& html) {
+std::wstring fncGetHTMLBody(std::wstring html) {
     std::wstring result;
     shared::guarded(L"fncGetHTMLBody", [&] {
         modErroHandling::subSetLastStep(L"Getting html body of message");
-        result = addin::contacts::html_after_body_tag(html);
+        result = addin::contacts::html_after_body_tag(std::move(html));
     });
     return result;
 }

@@ -81,6 +81,6 @@ private:
 namespace modAnalyzeEmail {
 
 // The part of the HTML after its body tag.
-std::wstring fncGetHTMLBody(const std::wstring& html);
+std::wstring fncGetHTMLBody(std::wstring html);
 
 }  // namespace modAnalyzeEmail

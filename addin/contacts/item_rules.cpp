@@ -40,12 +40,15 @@ ItemKind analysed_kind(const std::wstring& message_class) {
 bool is_contact_class(const std::wstring& message_class) { return upper(message_class.substr(0, 11)) == L"IPM.CONTACT"; }
 bool is_dist_list_class(const std::wstring& message_class) { return upper(message_class.substr(0, 12)) == L"IPM.DISTLIST"; }
 
-std::wstring html_after_body_tag(const std::wstring& html) {
+std::wstring html_after_body_tag(std::wstring html) {
+    // Cut in place: a body can be megabytes long, and a second copy of it costs more than
+    // the rest of the analysis.
     const size_t tag = html.find(L"<body");
     if (tag == std::wstring::npos) return html;
     const size_t end = html.find(L'>', tag);
     if (end == std::wstring::npos) return html;
-    return html.substr(end + 1);
+    html.erase(0, end + 1);
+    return html;
 }
 
 bool html_body_usable(const std::wstring& html) { return html.size() >= kShortestHtmlBody; }

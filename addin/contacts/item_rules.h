@@ -22,7 +22,7 @@ bool is_dist_list_class(const std::wstring& message_class);
 
 // The HTML after the end of its first "<body" tag (exact case); the whole HTML without
 // one, or without a ">" after it.
-std::wstring html_after_body_tag(const std::wstring& html);
+std::wstring html_after_body_tag(std::wstring html);
 // The text in lower case, as the body's search takes it.
 std::wstring lower_case(std::wstring text);
 // An HTML body of 15 characters or fewer counts as none: the plain text is searched.

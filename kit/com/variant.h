@@ -137,6 +137,7 @@ public:
     SAFEARRAY* array() const noexcept { return array_of(v_); }
 
     static std::optional<std::wstring> to_string(const VARIANT& v) {
+        if (V_VT(&v) == VT_BSTR) return to_wstring(V_BSTR(&v));  // no conversion, and no second copy of a long text
         auto c = changed(v, VT_BSTR);
         if (!c) return std::nullopt;
         return to_wstring(V_BSTR(&c->v_));

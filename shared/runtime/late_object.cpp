@@ -95,7 +95,7 @@ std::wstring text_of(const Variant& value, long line) {
     if (value.vt() == VT_EMPTY) return std::wstring();
     auto text = value.as_string();
     if (!text || value.vt() == VT_NULL) raise_conversion(value, line);
-    return *text;
+    return std::move(*text);
 }
 
 long number_of(const Variant& value, long line) {
