@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "TolvoPNR.h"
 #include "addin/contacts/bench/bench_outlook.h"
 #include "addin/contacts/item_analysis.h"
+#include "addin/contacts/item_rules.h"
+#include "addin/contacts/mod_redemption.h"
 #include "shared/runtime/guard.h"
 #include "sim/outlook/model/fixture.h"
 
@@ -87,12 +90,75 @@ public:
             toolbar_->step_timer = false;
             const LARGE_INTEGER before = counter();
             analysis.DoNextStep();
-            if (step_ms) step_ms->push_back(1000.0 * static_cast<double>(counter().QuadPart - before.QuadPart) / frequency());
+            if (step_ms) step_ms->push_back(elapsed_ms(before));
         } while (toolbar_->step_timer && ++ticks < 20);
         return analysis.results();
     }
 
+    // The two outside programs' shares of a mail's body step, each measured on its own with
+    // the data the analysis hands them: the extended-MAPI library's read of the HTML body
+    // (the call and the release of the text it hands back), and the phone-number engine's
+    // parse of the body as the add-in passes it on (lower case, after the body tag).
+    struct OutsideShare {
+        double body_read_ms = 0;
+        double engine_parse_ms = 0;
+    };
+    OutsideShare outside_share(const LateObject& mail) {
+        OutsideShare share;
+        const modRedemption::Session session = modRedemption::current_session();
+        const LateObject parent = mail.object(L"Parent");
+        const addin::contacts::rdo::Message message = session.GetMessageFromID(mail.text(L"EntryID"), parent.text(L"StoreID"));
+        IDispatch* library_mail = message.dispatch();
+        if (!library_mail) return share;
+        constexpr DISPID kHTMLBody = 0x17;
+        DISPPARAMS none{};
+        Variant html;
+        LARGE_INTEGER before = counter();
+        if (FAILED(library_mail->Invoke(kHTMLBody, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, html.put(),
+                                        nullptr, nullptr)))
+            return share;
+        share.body_read_ms = elapsed_ms(before);
+        const std::wstring body = shared::text_of(html);
+        before = counter();
+        html = Variant();
+        share.body_read_ms += elapsed_ms(before);
+
+        ComPtr<IPNRSimpleParser> parser = body_parser();
+        if (!parser) return share;
+        const kit::com::Bstr text(addin::contacts::lower_case(addin::contacts::html_after_body_tag(body)));
+        const kit::com::Bstr country(parse_country()), empty(L"");
+        ComPtr<IPNRParseResult> result;
+        before = counter();
+        parser->Parse(text.get(), empty.get(), empty.get(), country.get(), empty.get(), empty.get(), VARIANT_TRUE, 0,
+                      VARIANT_FALSE, result.put());
+        result = nullptr;
+        share.engine_parse_ms = elapsed_ms(before);
+        return share;
+    }
+
 private:
+    static double elapsed_ms(LARGE_INTEGER before) {
+        return 1000.0 * static_cast<double>(counter().QuadPart - before.QuadPart) / frequency();
+    }
+    ComPtr<IPNRSimpleParser> body_parser() const {
+        ComPtr<IDispatch> engine;
+        outlook_.tec()->get_PNR(engine.put());
+        ComPtr<IPNRLanguage> language = engine ? engine.try_query<IPNRLanguage>() : nullptr;
+        ComPtr<IPNRSimpleParser> parser;
+        if (language) language->GetParser(nullptr, parser.put());
+        return parser;
+    }
+    std::wstring parse_country() const {
+        ComPtr<IOptions> options;
+        outlook_.tec()->get_Options(options.put());
+        VARIANT_BOOL assume = VARIANT_FALSE;
+        kit::com::Bstr name;
+        if (options) {
+            options->get_AssumeCountry(&assume);
+            options->get_CountryName(name.put());
+        }
+        return addin::contacts::assumed_country(assume != VARIANT_FALSE, name.str());
+    }
     static LARGE_INTEGER counter() {
         LARGE_INTEGER c;
         QueryPerformanceCounter(&c);
