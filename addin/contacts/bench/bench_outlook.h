@@ -45,6 +45,7 @@ public:
         runtime.connected = [] { return true; };
         runtime.settings_error_mode = [] { return std::optional<bool>(false); };
         runtime.client_language = [] { return std::optional<std::wstring>(L"en"); };
+        runtime.tec = [this] { return tec_ ? shared::LateObject(kit::com::ComPtr<IDispatch>(tec_.get())) : shared::LateObject(); };
         addin::set_runtime_hooks(std::move(runtime));
         modErroHandling::subStartRun();
         modOutlookCode::oua = shared::LateObject(app_->dispatch());

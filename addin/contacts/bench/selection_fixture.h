@@ -66,6 +66,7 @@ public:
         if (options) options->put_AnalyzeEmailBody(VARIANT_TRUE);
     }
     bool ready() const { return outlook_.ready(); }
+    contacts_bench::BenchOutlook& outlook() { return outlook_; }
 
     LateObject item(const std::wstring& folder_role_name, const std::wstring& subject) {
         const LateObject folder = modOutlookCode::oun.call_object(L"GetDefaultFolder", {Variant(folder_id(folder_role_name))});
