@@ -53,4 +53,26 @@ TEST_F(AddinHostTest, ClosingTheHostWithOpenWindowsAndAPaneLeavesNoObjectOfTheAd
     expect_no_error_box();
 }
 
+// A received mail opened and closed again leaves nothing of its bar behind: a call from
+// the client afterwards becomes a journal entry, and closing the host with that entry open
+// shuts the add-in down cleanly.
+TEST_F(AddinHostTest, AnIncomingCallAfterAMailWasOpenedAndClosedIsJournaledAndTheHostClosesCleanly) {
+    start();
+    ASSERT_TRUE(wait_for_control(L"explorer", [](const Fields& r) { return r[2] == L"4/25/50"; })) << journal_text();
+    const std::wstring mail = entry_id(L"inbox", L"Welcome to the team");
+    ASSERT_TRUE(host->request({L"select", L"explorer", mail}).ok);
+    ASSERT_TRUE(wait_for_drop_down(L"explorer", L"Anna Berg")) << journal_text();
+    const Reply opened = host->request({L"open-item", mail});
+    ASSERT_TRUE(opened.ok);
+    ASSERT_TRUE(wait_for_button(opened.message, kToolsButton)) << journal_text();
+    ASSERT_TRUE(host->request({L"close", opened.message}).ok);
+
+    set_outlook_option(L"CreateJournalIncomingCalls", 1);
+    const size_t mark = host->journal_size();
+    ASSERT_TRUE(client->Sim(L"CALL INCOMING anna.berg"));
+    ASSERT_TRUE(host->wait_for_line({L"host", L"window-opened", L"inspector"}, kHostWaitMs, mark)) << journal_text();
+    quit_and_expect_nothing_left();
+    expect_no_error_box();
+}
+
 }  // namespace
