@@ -29,6 +29,8 @@ struct RunState {
     std::wstring report;
 } run;
 
+const WindowWork* innermost_work = nullptr;
+
 void release_all() {
     ignoring_errors([] {
         if (addin::runtime_hooks().release_all) addin::runtime_hooks().release_all();
@@ -64,6 +66,10 @@ void addin_error_handler(const shared::ErrorDetails& e) {
     bool connected = false;
     ignoring_errors([&] { connected = hooks.connected && hooks.connected(); });
     if (!connected) return;
+    if (WindowWork::innermost_window_closed()) {
+        ignoring_errors([&] { modAPI::subTraceErrorLine(e.number, e.line, e.procedure, e.description); });
+        return;
+    }
     if (run.handling) {
         // An error of the handler's own clean-up: the run is already in error mode.
         subSetErrorFlag();
@@ -82,6 +88,14 @@ void subStartRun() {
     run = RunState{};
     shared::set_error_handler(addin_error_handler);
 }
+
+WindowWork::WindowWork(const bool& window_closed) noexcept : window_closed_(window_closed), outer_(innermost_work) {
+    innermost_work = this;
+}
+
+WindowWork::~WindowWork() { innermost_work = outer_; }
+
+bool WindowWork::innermost_window_closed() noexcept { return innermost_work && innermost_work->window_closed_; }
 
 void subSetErrorFlag() { run.error_flag = true; }
 

@@ -31,6 +31,26 @@ int fncGlobalErrorMessage(const std::wstring& text);
 // Creates the report mail, saves it and shows it for the user to review and send.
 void subSendErrorReport(const std::wstring& procedure, const std::wstring& extra, long line);
 
+// Work of one window on the stack (a bar's build, a timer step), for as long as it lives.
+// Such work can pump messages, so its window may close under it; from then on the calls on
+// the window's objects fail, which is the work's expected end and no fault of the add-in.
+// While the innermost such work's window is closed, the central handler only traces errors:
+// no report, no error mode. `window_closed` must outlive the scope.
+class WindowWork {
+public:
+    explicit WindowWork(const bool& window_closed) noexcept;
+    ~WindowWork();
+    WindowWork(const WindowWork&) = delete;
+    WindowWork& operator=(const WindowWork&) = delete;
+
+    // The innermost work on the stack has lost its window.
+    static bool innermost_window_closed() noexcept;
+
+private:
+    const bool& window_closed_;
+    const WindowWork* outer_;
+};
+
 }  // namespace modErroHandling
 
 namespace addin {

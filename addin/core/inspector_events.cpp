@@ -172,9 +172,12 @@ void cInspectorEvents::timNewInspector_Timer() {
     guarded(L"timNewInspector_Timer", [&] {
         modErroHandling::subSetLastStep(L"Timer event to add toolbar to newly opened Inspector");
         if (timNewInspector) timNewInspector->set_Enabled(false);
-        if (!objToolbar) return;
-        objToolbar->blnInspector = true;
-        if (objToolbar->IsTaskPane()) objToolbar->ReInitialize();
+        // The window can close during the calls below and let go of its controller.
+        const std::shared_ptr<cToolbar> bar = objToolbar;
+        if (!bar) return;
+        const modErroHandling::WindowWork work(closed_);
+        bar->blnInspector = true;
+        if (bar->IsTaskPane()) bar->ReInitialize();
         if (drafts_id_.empty()) {
             if (!modRedemption::RDL_Open()) return;
             const modRedemption::Session session = modRedemption::RDL_GetSession();
@@ -224,37 +227,38 @@ void cInspectorEvents::timNewInspector_Timer() {
                 }
             }
         }
-        if (toolbar && !ignoring_errors([&] { objToolbar->objCurrentItem = item; })) return;
+        if (toolbar && !ignoring_errors([&] { bar->objCurrentItem = item; })) return;
         if (toolbar) {
             if (!GlobalVariables::blnCTPFactoryAvailable) {
-                objToolbar->ofbCommandBar = ToolbarSettings->fncGetToolbar(inspector_);
-                if (objToolbar->ofbCommandBar) {
-                    objToolbar->subAddButtons(contact);
-                    objToolbar->subNewSelection();
+                bar->ofbCommandBar = ToolbarSettings->fncGetToolbar(inspector_);
+                if (bar->ofbCommandBar) {
+                    bar->subAddButtons(contact);
+                    bar->subNewSelection();
                 }
             } else {
-                if (!objToolbar->objTaskPane)
-                    objToolbar->objTaskPane = GlobalVariables::objCTPFactory.call_object(
+                if (!bar->objTaskPane)
+                    bar->objTaskPane = GlobalVariables::objCTPFactory.call_object(
                         L"CreateCTP", {Variant(kPaneProgId), Variant(addin::kProductTitle), Variant(inspector_.dispatch())});
-                if (!objToolbar->objTaskPane) return modAPI::subTraceError(kPlace, L"objToolbar.objTaskPane");
-                LateObject control = objToolbar->objTaskPane.object(L"ContentControl");
+                if (!bar->objTaskPane) return modAPI::subTraceError(kPlace, L"objToolbar.objTaskPane");
+                LateObject control = bar->objTaskPane.object(L"ContentControl");
                 control.put_ref(L"ActiveInspector", Variant(inspector_.dispatch()));
                 LateObject action = control.object(L"DefaultAction");
                 action.put(L"caption", Variant(addin::kProductTitle));
                 action.put(L"enabled", Variant(true));
-                objToolbar->objTaskPane.put(L"Visible", Variant(true));
-                objToolbar->subNewSelection();
+                bar->objTaskPane.put(L"Visible", Variant(true));
+                bar->subNewSelection();
             }
         } else {
             modRedemption::subAddSignature(inspector_);
             set_ouiMyInspector(LateObject());
             RemoveTimer();
-            if (objToolbar) objToolbar->CleanReferences();
+            bar->CleanReferences();
         }
     });
 }
 
 void cInspectorEvents::item_Close() {
+    closed_ = true;
     const bool mail = item_type_ == L"MailItem";
     auto body = [&] {
         subSaveToolbarPosition();
@@ -283,6 +287,7 @@ void cInspectorEvents::release_item() {
 }
 
 void cInspectorEvents::ouiMyInspector_Close() {
+    closed_ = true;
     ignoring_errors([&] { subSaveToolbarPosition(); });
     ignoring_errors([&] { RemoveTimer(); });
     ignoring_errors([&] {

@@ -60,4 +60,6 @@ private:
     std::shared_ptr<addin::TimerControl> timNewInspector;
     std::wstring drafts_id_;
     std::wstring outbox_id_;
+    // The item or the window closed.
+    bool closed_ = false;
 };

@@ -106,7 +106,8 @@ void cExplorerEvents::oueMyExplorer_Close() {
             ToolbarSettings->GetBarProps(objToolbar->ofbCommandBar);
             ToolbarSettings->ToRegProps(L"Explorer");
         });
-        if (objToolbar) objToolbar->RemoveTimers();
+        // A build of the bar that is running under this close stops quietly.
+        if (objToolbar) objToolbar->CleanReferences();
         blnClosed = true;
         modErroHandling::subSetLastStep(L"Closing down an explorer");
         if (!GlobalVariables::objCalendarReactions) return;

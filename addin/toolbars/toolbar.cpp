@@ -38,6 +38,13 @@ TimerControl* form_timer(const std::wstring& name) {
 
 }  // namespace
 
+struct cToolbar::Run {
+    std::shared_ptr<cToolbar> keep;
+    modErroHandling::WindowWork work;
+};
+
+cToolbar::Run cToolbar::run() { return Run{shared_from_this(), modErroHandling::WindowWork(closed_)}; }
+
 std::wstring selection_timer_name(short n) { return L"timDoSelectionChange" + std::to_wstring(n); }
 std::wstring step_timer_name(short n) { return L"timDoNextStep" + std::to_wstring(n); }
 std::wstring language_timer_name(short n) { return L"timLangChange" + std::to_wstring(n); }
@@ -118,6 +125,7 @@ LateObject cToolbar::pane() const {
 
 
 void cToolbar::objDefTaskPaneButton_Click() {
+    const Run running = run();
     shared::ignoring_errors([&] {
         if (!objTaskPaneButtons || objTaskPaneButtons->colButtons.empty()) return;
         const auto first = objTaskPaneButtons->colButtons.front();
@@ -126,7 +134,7 @@ void cToolbar::objDefTaskPaneButton_Click() {
 }
 
 void cToolbar::subNewSelection() {
-    if (error_mode()) return;
+    if (closed_ || error_mode()) return;
     if (timDoSelectionChange) timDoSelectionChange->set_Enabled(true);
     else modAPI::subTraceError(L"cToolbar::subNewSelection", L"timDoSelectionChange Is Nothing");
 }
@@ -136,6 +144,7 @@ void cToolbar::start_analysis() {
 }
 
 void cToolbar::timDoSelectionChange_Timer() {
+    const Run running = run();
     shared::guarded(L"cToolbar::timDoSelectionChange_Timer", [&] {
         if (timDoSelectionChange) timDoSelectionChange->set_Enabled(false);
         if (error_mode()) return;
@@ -145,6 +154,7 @@ void cToolbar::timDoSelectionChange_Timer() {
 }
 
 void cToolbar::timDoNextStep_Timer() {
+    const Run running = run();
     shared::guarded(L"cToolbar.timDoNextStep", [&] {
         if (!timDoNextStep || !timDoNextStep->Enabled()) return;
         timDoNextStep->set_Enabled(false);
@@ -159,6 +169,7 @@ void cToolbar::timDoNextStep_Timer() {
 }
 
 void cToolbar::timLangChange_Timer() {
+    const Run running = run();
     shared::ignoring_errors([&] {
         if (m_nLanguageTicksToSkip != 0) {
             --m_nLanguageTicksToSkip;
@@ -171,6 +182,7 @@ void cToolbar::timLangChange_Timer() {
 }
 
 void cToolbar::subAdjustLanguage() {
+    const Run running = run();
     shared::guarded(L"subAdjustLanguage", [&] {
         const std::wstring code = modGenericLanguages::LNG_GetTolvoLanguageCode();
         if (code == m_strLanguageCode) return;
@@ -179,13 +191,14 @@ void cToolbar::subAdjustLanguage() {
         ReInitialize();
         bool is_contact = false;
         subAddButtons(is_contact);
-        subNewSelection();
+        if (!closed_) subNewSelection();
     });
 }
 
 void cToolbar::CleanReferences() {
     shared::guarded(L"cToolbar.CleanReferences", [&] {
         modErroHandling::subSetLastStep(L"Cleaning up references to the toolbar");
+        closed_ = true;
         RemoveTimers();
         if (objTaskPaneButtons) objTaskPaneButtons->subCleanup();
         if (objItemAnalyzer) objItemAnalyzer->DetachToolbar();
@@ -202,6 +215,7 @@ void cToolbar::hide_default_action() {
 }
 
 void cToolbar::NothingValidSelected() {
+    const Run running = run();
     shared::guarded(L"cToolbar.NothingValidSelected", [&] {
         modErroHandling::subSetLastStep(L"Changing the toolbar to reflect that nothing valid is selected");
         subStopTimers();
@@ -217,6 +231,7 @@ void cToolbar::NothingValidSelected() {
 }
 
 void cToolbar::EnableMultiSelect() {
+    const Run running = run();
     shared::guarded(L"cToolbar.EnableMultiSelect", [&] {
         if (IsTaskPane()) return;
         modErroHandling::subSetLastStep(L"Enabling multiselect");
@@ -305,6 +320,7 @@ void cToolbar::subSetDDCaption(bool blnEnable) {
 }
 
 void cToolbar::cmdDefaultAction_Click(const LateObject& ctrl, bool& cancel_default) {
+    const Run running = run();
     shared::guarded(L"cToolbar.cmdDefaultAction_Click", [&] {
         if (IsTaskPane()) return;
         modErroHandling::subSetLastStep(L"Executing the defalt action");
@@ -315,8 +331,9 @@ void cToolbar::cmdDefaultAction_Click(const LateObject& ctrl, bool& cancel_defau
 }
 
 void cToolbar::ReInitialize() {
+    const Run running = run();
     shared::guarded(L"cToolbar_ReInitialize", [&] {
-        if (modErroHandling::fncIsErrorMode()) return;
+        if (closed_ || modErroHandling::fncIsErrorMode()) return;
         modAPI::subTrace(L"cToolbar::ReInitialize started");
         objDropDowns = std::make_unique<cDropDownActions>();
         if (!IsTaskPane()) {
@@ -333,8 +350,9 @@ void cToolbar::ReInitialize() {
 }
 
 void cToolbar::subAddButtons(bool& fIsContact) {
+    const Run running = run();
     shared::guarded(L"cToolbar.AddButtons", [&] {
-        if (IsTaskPane() || !ofbCommandBar) return;
+        if (closed_ || IsTaskPane() || !ofbCommandBar) return;
         modErroHandling::subSetLastStep(L"Adding Buttons to toolbar");
         if (blnRebuildButtons()) {
             subRemoveButtons();
@@ -363,6 +381,7 @@ void cToolbar::subAddButtons(bool& fIsContact) {
         }
         objLeftDD = std::make_unique<cLeftDropDowns>();
         objLeftDD->AddButtons(controls, reuse);
+        if (closed_) return;
         if (!reuse) {
             long& counter = nControlCounter();
             cmdDefaultAction = controls.call_object(
@@ -385,9 +404,13 @@ void cToolbar::subAddButtons(bool& fIsContact) {
         });
         if (!objDropDowns) objDropDowns = std::make_unique<cDropDownActions>();
         if (!objQuickLaunchButtons) objQuickLaunchButtons = std::make_unique<cQuickLaunchButtons>();
+        // Each family's build can see the window close; the rest of the build is then skipped.
         objDropDowns->AddDropdown(controls, reuse);
+        if (closed_) return;
         objQuickLaunchButtons->AddButtons(controls, reuse);
+        if (closed_) return;
         objDropDowns->AddButtons(reuse, fIsContact);
+        if (closed_) return;
         objQuickLaunchButtons->EnableProperQuickLaunchButtons({}, {}, L"");
     });
 }

@@ -70,6 +70,8 @@ public:
     void SetupTimers(short& n);
     void RemoveTimers();
     bool IsValid() const;
+    // CleanReferences ran: the window let go of this controller, whose work stops quietly.
+    bool closed() const { return closed_; }
     void subStopTimers();
     void subNewSelection();
     void CleanReferences();
@@ -93,6 +95,13 @@ public:
     shared::LateObject current_item() const override { return objCurrentItem; }
 
 private:
+    // Held by every entry point whose calls can pump messages (a cross-process call waits
+    // in a loop that handles messages sent to the thread, and such a message can close the
+    // window): the controller and the families it owns outlive the close, and what fails
+    // after it is traced, not reported.
+    struct Run;
+    Run run();
+
     cToolbar() = default;
     void subAdjustLanguage();
     void start_analysis();
@@ -108,6 +117,7 @@ private:
     std::wstring m_strLanguageCode;
     short m_nLanguageTicksToSkip = 2;
     kit::com::AdvisedSink default_pane_click_;
+    bool closed_ = false;
 };
 
 // The timer names of a controller's running number, as the timer form makes them.

@@ -218,7 +218,11 @@ protected:
              }},
             // No actions: the action buttons' families stay empty.
             {L"AllTolvoActions", no_actions},
-            {L"TolvoQuickLaunchActions", no_actions},
+            {L"TolvoQuickLaunchActions",
+             [this, no_actions](const std::vector<Variant>& args, Variant& result) {
+                 if (on_quick_launch_actions) on_quick_launch_actions();
+                 return no_actions(args, result);
+             }},
             {L"TolvoDropDownActions", no_actions},
         });
     }
@@ -286,6 +290,9 @@ protected:
         std::wstring drop_down = L"3;5;7";
     } options;
     std::function<HRESULT(Options&)> dialog = [](Options&) { return S_OK; };
+    // Runs inside the component's call for the quick-launch actions, as a message handled
+    // during a cross-process call would.
+    std::function<void()> on_quick_launch_actions;
 
     ComPtr<IDispatch> make_options() {
         using addin_testing::NamedObject;
