@@ -53,11 +53,11 @@ std::wstring parse_country(ITEC* tec) {
 }
 
 // The numbers the engine found; none when it gave no result or no list (traced).
-std::optional<std::vector<addin::contacts::FoundNumber>> found_numbers(IPNRSimpleParser* parser, const std::wstring& text,
+std::optional<std::vector<addin::contacts::FoundNumber>> found_numbers(IPNRSimpleParser* parser, const Bstr& text,
                                                                         const std::wstring& country, bool html) {
-    Bstr t(text), c(country), empty(L"");
+    Bstr c(country), empty(L"");
     ComPtr<IPNRParseResult> result;
-    checked(parser->Parse(t.get(), empty.get(), empty.get(), c.get(), empty.get(), empty.get(),
+    checked(parser->Parse(text.get(), empty.get(), empty.get(), c.get(), empty.get(), empty.get(),
                           html ? VARIANT_TRUE : VARIANT_FALSE, 0, VARIANT_FALSE, result.put()));
     if (!result) {
         modAPI::subTraceError(kPlace, L"objParseResults Is Nothing");
@@ -96,12 +96,12 @@ std::optional<std::vector<addin::contacts::FoundNumber>> found_numbers(IPNRSimpl
 
 }  // namespace
 
-ComPtr<IABContact> fncFindBodyNumbers(const std::wstring& text, bool html) {
+ComPtr<IABContact> fncFindBodyNumbers(const Bstr& text, bool html) {
     modErroHandling::subSetLastStep(L"Parsing body of email to find all phone numbers in it");
     ComPtr<ITEC> tec = addin::contacts::settings_tec();
     if (!tec) shared::raise(shared::vb_error::ObjectNotSet, L"objCommonSettings.objTEC Is Nothing");
     ComPtr<IPNRSimpleParser> parser = body_parser(tec.get());
-    if (text.find_first_not_of(L' ') == std::wstring::npos) return nullptr;  // blank: nothing to parse
+    if (text.view().find_first_not_of(L' ') == std::wstring_view::npos) return nullptr;  // blank: nothing to parse
     const auto found = found_numbers(parser.get(), text, parse_country(tec.get()), html);
     if (!found || found->empty()) return nullptr;
     ComPtr<IABContact> contact;
@@ -129,7 +129,7 @@ ComPtr<IABContact> fncFindBodyNumbers(const std::wstring& text, bool html) {
     return contact;
 }
 
-ComPtr<IABContact> subAnalyzeBody(addin::contacts::AnalysisToolbar& toolbar, const std::wstring& text, bool html) {
+ComPtr<IABContact> subAnalyzeBody(addin::contacts::AnalysisToolbar& toolbar, const Bstr& text, bool html) {
     ComPtr<IABContact> found;
     shared::guarded(L"subAnalyzeBody", [&] {
         if (!toolbar.IsTaskPane()) toolbar.hideBody();

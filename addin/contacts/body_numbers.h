@@ -12,16 +12,17 @@
 #include "TolvoEmailComponent.h"
 #include "addin/contacts/analysis_toolbar.h"
 #include "addin/contacts/mapi_library.h"
+#include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 
 namespace modAnalyzeBody {
 
-// The "Found in body" contact of a text (HTML when `html`); none when the text holds no
-// number the engine recognises.
-kit::com::ComPtr<IABContact> fncFindBodyNumbers(const std::wstring& text, bool html);
+// The "Found in body" contact of a text (HTML when `html`), handed to the engine as it is;
+// none when the text holds no number the engine recognises.
+kit::com::ComPtr<IABContact> fncFindBodyNumbers(const kit::com::Bstr& text, bool html);
 // Hides the toolbar's body menu, then shows the numbers of the body in it (or in the task
 // pane's body drop-down); the "Found in body" contact shown, or none.
-kit::com::ComPtr<IABContact> subAnalyzeBody(addin::contacts::AnalysisToolbar& toolbar, const std::wstring& text, bool html);
+kit::com::ComPtr<IABContact> subAnalyzeBody(addin::contacts::AnalysisToolbar& toolbar, const kit::com::Bstr& text, bool html);
 
 }  // namespace modAnalyzeBody
 

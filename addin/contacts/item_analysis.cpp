@@ -198,12 +198,15 @@ void cOutlookItemAnalysis::subDoAnalyzeBody() {
     shared::guarded(L"subDoAnalyzeBody", [&] {
         modErroHandling::subSetLastStep(L"Analyzing body of selected message");
         if (!objSafeMail || !objCurrToolbar) return;
-        std::wstring html = objSafeMail.HTMLBody();
-        if (addin::contacts::html_body_usable(html)) {
-            const std::wstring text = addin::contacts::lower_case(modAnalyzeEmail::fncGetHTMLBody(std::move(html)));
+        // A body can be megabytes long: it is read as the library hands it over, and
+        // lowered in the one copy that goes to the engine.
+        const kit::com::Bstr html = objSafeMail.HTMLBodyText();
+        if (addin::contacts::html_body_usable(html.view())) {
+            const kit::com::Bstr text = modAnalyzeEmail::fncGetHTMLBody(html.view());
+            addin::contacts::lower_in_place(text.get(), text.length());
             results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, text, true);
         } else {
-            results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, objSafeMail.Body(), false);
+            results_.body_numbers = modAnalyzeBody::subAnalyzeBody(*objCurrToolbar, kit::com::Bstr(objSafeMail.Body()), false);
         }
     });
 }
@@ -286,11 +289,11 @@ void cOutlookItemAnalysis::subWorkDone() {
 
 namespace modAnalyzeEmail {
 
-std::wstring fncGetHTMLBody(std::wstring html) {
-    std::wstring result;
+kit::com::Bstr fncGetHTMLBody(std::wstring_view html) {
+    kit::com::Bstr result;
     shared::guarded(L"fncGetHTMLBody", [&] {
         modErroHandling::subSetLastStep(L"Getting html body of message");
-        result = addin::contacts::html_after_body_tag(std::move(html));
+        result = kit::com::Bstr(html.substr(addin::contacts::body_text_start(html)));
     });
     return result;
 }

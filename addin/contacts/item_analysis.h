@@ -15,10 +15,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "TolvoEmailComponent.h"
 #include "addin/contacts/analysis_toolbar.h"
 #include "addin/contacts/mapi_library.h"
+#include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 
 namespace addin::contacts {
@@ -81,6 +83,6 @@ private:
 namespace modAnalyzeEmail {
 
 // The part of the HTML after its body tag.
-std::wstring fncGetHTMLBody(std::wstring html);
+kit::com::Bstr fncGetHTMLBody(std::wstring_view html);
 
 }  // namespace modAnalyzeEmail

@@ -16,16 +16,20 @@ constexpr size_t kShortestHtmlBody = 16;
 
 }  // namespace
 
-std::wstring lower_case(std::wstring text) {
+void lower_in_place(wchar_t* text, size_t size) {
     // Most of a mail's text is ASCII: its letters are lowered here, the others by the
     // runtime (which is slow per character under some runtimes).
-    for (wchar_t& c : text) {
-        if (c < 0x80) {
-            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + (L'a' - L'A'));
+    for (wchar_t* c = text; c != text + size; ++c) {
+        if (*c < 0x80) {
+            if (*c >= L'A' && *c <= L'Z') *c = static_cast<wchar_t>(*c + (L'a' - L'A'));
         } else {
-            c = static_cast<wchar_t>(std::towlower(c));
+            *c = static_cast<wchar_t>(std::towlower(*c));
         }
     }
+}
+
+std::wstring lower_case(std::wstring text) {
+    lower_in_place(text.data(), text.size());
     return text;
 }
 
@@ -40,18 +44,14 @@ ItemKind analysed_kind(const std::wstring& message_class) {
 bool is_contact_class(const std::wstring& message_class) { return upper(message_class.substr(0, 11)) == L"IPM.CONTACT"; }
 bool is_dist_list_class(const std::wstring& message_class) { return upper(message_class.substr(0, 12)) == L"IPM.DISTLIST"; }
 
-std::wstring html_after_body_tag(std::wstring html) {
-    // Cut in place: a body can be megabytes long, and a second copy of it costs more than
-    // the rest of the analysis.
+size_t body_text_start(std::wstring_view html) {
     const size_t tag = html.find(L"<body");
-    if (tag == std::wstring::npos) return html;
+    if (tag == std::wstring_view::npos) return 0;
     const size_t end = html.find(L'>', tag);
-    if (end == std::wstring::npos) return html;
-    html.erase(0, end + 1);
-    return html;
+    return end == std::wstring_view::npos ? 0 : end + 1;
 }
 
-bool html_body_usable(const std::wstring& html) { return html.size() >= kShortestHtmlBody; }
+bool html_body_usable(std::wstring_view html) { return html.size() >= kShortestHtmlBody; }
 
 std::wstring chat_topic(bool quote_mail, bool subject_only, const std::wstring& subject, const std::wstring& date,
                         const std::wstring& sender_name, const std::wstring& body) {

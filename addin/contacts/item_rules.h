@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace addin::contacts {
@@ -20,13 +21,15 @@ ItemKind analysed_kind(const std::wstring& message_class);
 bool is_contact_class(const std::wstring& message_class);
 bool is_dist_list_class(const std::wstring& message_class);
 
-// The HTML after the end of its first "<body" tag (exact case); the whole HTML without
-// one, or without a ">" after it.
-std::wstring html_after_body_tag(std::wstring html);
-// The text in lower case, as the body's search takes it.
+// Where the HTML after the end of its first "<body" tag (exact case) starts; 0 (the whole
+// HTML) without one, or without a ">" after it.
+size_t body_text_start(std::wstring_view html);
+// The text in lower case, as the body's search takes it; `lower_in_place` lowers the
+// `size` characters at `text`.
 std::wstring lower_case(std::wstring text);
+void lower_in_place(wchar_t* text, size_t size);
 // An HTML body of 15 characters or fewer counts as none: the plain text is searched.
-bool html_body_usable(const std::wstring& html);
+bool html_body_usable(std::wstring_view html);
 
 // The chat topic: with the mail quoted when `quote_mail`, else the subject when
 // `subject_only`, else empty.

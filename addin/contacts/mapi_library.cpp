@@ -103,6 +103,14 @@ void Object::put(DISPID member, const Variant& value, long line) const {
 
 std::wstring Object::text(DISPID member, long line) const { return shared::text_of(get(member, {}, line), line); }
 
+kit::com::Bstr Object::held_text(DISPID member, long line) const {
+    Variant value = get(member, {}, line);
+    if (value.vt() != VT_BSTR) return kit::com::Bstr(shared::text_of(value, line));
+    VARIANT handed;
+    value.detach_to(&handed);
+    return kit::com::Bstr::adopt(V_BSTR(&handed));
+}
+
 ComPtr<IDispatch> Object::object(DISPID member, const std::vector<Variant>& args, long line) const {
     const Variant v = get(member, args, line);
     if (v.vt() == VT_EMPTY || v.vt() == VT_NULL) return nullptr;
@@ -159,6 +167,7 @@ DATE Message::LastModificationTime() const {
 std::wstring Message::Subject() const { return text(id::Subject); }
 std::wstring Message::Body() const { return text(id::Body); }
 std::wstring Message::HTMLBody() const { return text(id::HTMLBody); }
+kit::com::Bstr Message::HTMLBodyText() const { return held_text(id::HTMLBody); }
 Object Message::Attachments() const { return Object(object(id::Attachments)); }
 
 AddressEntry Mail::Sender() const { return AddressEntry(object(id::Sender)); }

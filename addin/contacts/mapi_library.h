@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/com/bstr.h"
 #include "kit/com/com_ptr.h"
 #include "kit/com/variant.h"
 #include "shared/runtime/late_object.h"
@@ -40,6 +41,8 @@ protected:
     Variant call(DISPID id, const std::vector<Variant>& args = {}, long line = __builtin_LINE()) const;
     void put(DISPID id, const Variant& value, long line = __builtin_LINE()) const;
     std::wstring text(DISPID id, long line = __builtin_LINE()) const;
+    // A text property as the library handed it over, without a copy of it.
+    kit::com::Bstr held_text(DISPID id, long line = __builtin_LINE()) const;
     ComPtr<IDispatch> object(DISPID id, const std::vector<Variant>& args = {}, long line = __builtin_LINE()) const;
 
 private:
@@ -85,6 +88,8 @@ public:
     std::wstring Subject() const;
     std::wstring Body() const;
     std::wstring HTMLBody() const;
+    // The same, as the library handed it over: a body can be megabytes long.
+    kit::com::Bstr HTMLBodyText() const;
     Object Attachments() const;
 };
 

@@ -126,7 +126,8 @@ public:
 
         ComPtr<IPNRSimpleParser> parser = body_parser();
         if (!parser) return share;
-        const kit::com::Bstr text(addin::contacts::lower_case(addin::contacts::html_after_body_tag(body)));
+        const kit::com::Bstr text = modAnalyzeEmail::fncGetHTMLBody(body);
+        addin::contacts::lower_in_place(text.get(), text.length());
         const kit::com::Bstr country(parse_country()), empty(L"");
         ComPtr<IPNRParseResult> result;
         before = counter();

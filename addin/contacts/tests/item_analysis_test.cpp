@@ -146,17 +146,17 @@ TEST_F(ItemAnalysisTest, AMailFromAnOwnAddressHasNoSenderAndNoAttachmentStep) {
 
 TEST_F(ItemAnalysisTest, BodyNumbersAssumeACountryOnlyWhenTheUserLetsThem) {
     const std::wstring body = L"Call +49 30 1234567 or 08 123 456 today.";
-    ComPtr<IABContact> found = modAnalyzeBody::fncFindBodyNumbers(body, false);
+    ComPtr<IABContact> found = modAnalyzeBody::fncFindBodyNumbers(Bstr(body), false);
     ASSERT_TRUE(found);
     EXPECT_EQ(phones_of(found.get()), (std::vector<std::wstring>{L"+49 30 1234567=+49301234567 LNGPHONE"}))
         << "a national number without a country is not taken for an Afghan one";
     ASSERT_HR(S_OK, opts->put_AssumeCountry(VARIANT_TRUE));
     ASSERT_HR(S_OK, opts->put_CountryName(Bstr(L"Sweden").get()));
-    found = modAnalyzeBody::fncFindBodyNumbers(body, false);
+    found = modAnalyzeBody::fncFindBodyNumbers(Bstr(body), false);
     ASSERT_TRUE(found);
     EXPECT_EQ(phones_of(found.get()).size(), 2u);
-    EXPECT_FALSE(modAnalyzeBody::fncFindBodyNumbers(L"   ", false));
-    EXPECT_FALSE(modAnalyzeBody::fncFindBodyNumbers(L"no numbers here", false));
+    EXPECT_FALSE(modAnalyzeBody::fncFindBodyNumbers(Bstr(L"   "), false));
+    EXPECT_FALSE(modAnalyzeBody::fncFindBodyNumbers(Bstr(L"no numbers here"), false));
     EXPECT_EQ(book_count(), 0) << "the found contact never joins the address book";
 }
 

@@ -34,6 +34,7 @@ TEST(ItemRules, KindsByMessageClass) {
 }
 
 TEST(ItemRules, BodyAfterItsTagAndTheTopic) {
+    const auto html_after_body_tag = [](std::wstring_view html) { return std::wstring(html.substr(body_text_start(html))); };
     EXPECT_EQ(html_after_body_tag(L"<html><body class=x><p>Hi</p></body>"), L"<p>Hi</p></body>");
     EXPECT_EQ(html_after_body_tag(L"<p>no body tag</p>"), L"<p>no body tag</p>");
     EXPECT_EQ(html_after_body_tag(L"<html><body"), L"<html><body");
