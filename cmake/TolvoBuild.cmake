@@ -99,9 +99,16 @@ endfunction()
 set(TOLVO_COST_LOCKED 100)
 set(TOLVO_COST_BENCHMARK 1000)
 
+# What a test program prints when its run skipped tests and nothing failed
+# (kit/testing/skip_mark.cpp). GoogleTest's own "[  SKIPPED ]" also stands before the
+# tests of a suite whose set-up failed, and ctest's skip pattern wins over the exit code:
+# the mark is the pattern instead, so that a failed set-up is a failure.
+set(TOLVO_SKIP_MARK "All the tests run passed or skipped themselves")
+
 # tolvo_add_gtest(<target> SOURCES ... LIBS ... [PROPERTIES <name> <value>...])
 # A GoogleTest program run under Wine; each test case becomes a CTest test that needs
-# the servers registered first, with the further CTest properties given.
+# the servers registered first, with the further CTest properties given. A test is
+# reported as skipped only when it skipped itself (TOLVO_SKIP_MARK).
 function(tolvo_add_gtest target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if("RESOURCE_LOCK" IN_LIST ARG_PROPERTIES AND NOT "COST" IN_LIST ARG_PROPERTIES)
@@ -115,7 +122,8 @@ function(tolvo_add_gtest target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered ${ARG_PROPERTIES})
+    PROPERTIES FIXTURES_REQUIRED tolvo_servers_registered SKIP_REGULAR_EXPRESSION "${TOLVO_SKIP_MARK}"
+               ${ARG_PROPERTIES})
 endfunction()
 
 # tolvo_add_benchmark(<target> SOURCES ... LIBS ...)
