@@ -21,9 +21,6 @@ DialogWatch::DialogWatch(std::function<void(HWND)> answer, UINT time_limit_ms) :
     SetTimer(helper_, kTimeLimitTimer, time_limit_ms, nullptr);
     current_watch = this;
     hook_ = std::make_unique<kit::win::DialogHook>([this](HWND dialog) {
-        if (dialog == last_dialog_) return;
-        last_dialog_ = dialog;
-        ++seen_;
         PostMessageW(helper_, kAnswerMessage, reinterpret_cast<WPARAM>(dialog), 0);
     });
 }
@@ -38,7 +35,10 @@ LRESULT CALLBACK DialogWatch::helper_proc(HWND window, UINT message, WPARAM wpar
     DialogWatch* watch = current_watch;
     if (watch && message == kAnswerMessage) {
         HWND dialog = reinterpret_cast<HWND>(wparam);
-        if (IsWindow(dialog)) watch->answer_(dialog);
+        if (dialog == watch->last_dialog_ || !IsWindow(dialog)) return 0;
+        watch->last_dialog_ = dialog;
+        ++watch->seen_;
+        watch->answer_(dialog);
         return 0;
     }
     if (watch && message == WM_TIMER && wparam == kTimeLimitTimer) {

@@ -1,7 +1,9 @@
 // Answers the dialogs a test makes the code under test show: while a DialogWatch lives,
-// every dialog window (class "#32770") that becomes active on this thread is handed to
+// every dialog window (class "#32770") of this thread that becomes active is handed to
 // `answer` from inside the modal loop that shows it, the way a user would find it and
-// press its buttons. A dialog still open `time_limit_ms` after the watch began is
+// press its buttons; again when it becomes active after another dialog (the owner of a
+// closed message box), never when it is gone by its turn. Other programs' dialogs are
+// never answered. A dialog still open `time_limit_ms` after the watch began is
 // cancelled (IDCANCEL), so a test whose answer failed ends instead of hanging.
 // Threads: the test's thread; one watch per thread at a time.
 #pragma once
@@ -22,6 +24,7 @@ public:
     DialogWatch(const DialogWatch&) = delete;
     DialogWatch& operator=(const DialogWatch&) = delete;
 
+    // How many times a dialog was handed to `answer`.
     int dialogs_seen() const { return seen_; }
     bool timed_out() const { return timed_out_; }
 

@@ -32,8 +32,12 @@ DialogHook::~DialogHook() {
 LRESULT CALLBACK DialogHook::hook(int code, WPARAM wparam, LPARAM lparam) {
     DialogHook* self = current_hook;
     if (self && code == HCBT_ACTIVATE) {
+        // Wine also calls this thread's hook for another program's window: when a window
+        // of this thread that is still active closes after another program took the
+        // foreground, Wine activates the next window below it, whoever owns it.
         HWND window = reinterpret_cast<HWND>(wparam);
-        if (class_of(window) == L"#32770") self->on_dialog_(window);
+        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && class_of(window) == L"#32770")
+            self->on_dialog_(window);
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
 }

@@ -1,6 +1,7 @@
-// Reports the dialog boxes (message boxes included: window class "#32770") that code on
-// this thread activates while the hook lives, so that whoever must answer them (a test, or
-// a stand-in host telling its test driver) finds them through their real windows.
+// Reports the dialog boxes (message boxes included: window class "#32770") of this thread
+// that become active while the hook lives, never another thread's or program's, so that
+// whoever must answer them (a test, or a stand-in host telling its test driver) finds them
+// through their real windows.
 // Threads: the thread that made it; one hook per thread at a time.
 #pragma once
 

@@ -40,8 +40,6 @@ struct SeenBox {
 SeenBox Read(const std::function<void()>& show) {
     SeenBox seen;
     kit::testing::DialogWatch watch([&](HWND box) {
-        // Only the boxes of this thread: another program's dialog is none of this test's.
-        if (GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId()) return;
         ++seen.dialogs;
         seen.title = TextOf(box);
         seen.product = TextOf(GetDlgItem(box, kAboutProductLine));
