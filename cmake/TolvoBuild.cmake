@@ -105,6 +105,11 @@ set(TOLVO_COST_BENCHMARK 1000)
 # the mark is the pattern instead, so that a failed set-up is a failure.
 set(TOLVO_SKIP_MARK "All the tests run passed or skipped themselves")
 
+# Locks of the tests (RESOURCE_LOCK; the discovery keeps only the first name given, so a
+# test program takes one): "screen" for the programs that move the real mouse pointer,
+# need the foreground (menus, dropped lists) or read the screen; "clipboard" for those
+# that use the clipboard; "email_component_state" as emailcomponent/CMakeLists.txt says.
+#
 # tolvo_add_gtest(<target> SOURCES ... LIBS ... [PROPERTIES <name> <value>...])
 # A GoogleTest program run under Wine; each test case becomes a CTest test that needs
 # the servers registered first, with the further CTest properties given. A test is
