@@ -398,9 +398,25 @@ TEST_F(KitContainer, KeysGoToTheActiveControlFirstThenTabMovesTheFocusAroundTheC
     EXPECT_TRUE(has_focus_if_active(form_.handle(), form_.handle()))
         << "a windowless control's focus is its container's window";
     EXPECT_EQ(light, container().focused_site());
-    key(form_.handle(), VK_DOWN);
-    ASSERT_HR(S_OK, control_of(light)->get_Keys(keys.put()));
-    EXPECT_EQ(L"40", keys.str());
+    // The windowless control hears the keys of the form only while the form holds the
+    // keyboard focus, which the form loses whenever another program of the session takes
+    // the foreground: the foreground and the control's focus are put back on each turn,
+    // until a turn in which the form kept them.
+    Bstr light_keys;
+    const DWORD start = GetTickCount();
+    while (light_keys.str().empty() && GetTickCount() - start < 10000) {
+        SetForegroundWindow(form_.handle());
+        ASSERT_HR(S_OK, light->focus());
+        pump();
+        if (GetFocus() != form_.handle()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        key(form_.handle(), VK_DOWN);
+        ASSERT_HR(S_OK, control_of(light)->get_Keys(light_keys.put()));
+    }
+    EXPECT_EQ(L"40", light_keys.str());
+    EXPECT_EQ(light, container().focused_site());
 
     key(form_.handle(), VK_TAB);
     EXPECT_TRUE(has_focus_if_active(form_.handle(), first->control_window())) << "the tab order wraps around";
