@@ -120,7 +120,10 @@ ComPtr<IABContact> fncFindBodyNumbers(const Bstr& text, bool html) {
             modAPI::subTraceError(kPlace, L"objNewPhone Is Nothing");
             continue;
         }
-        checked(phone->put_Name(Bstr(p.name).get()));
+        // The engine names a number's kind by a key of the language table; the menus show
+        // the name as it is, so it is put in the user's language here.
+        const std::wstring name = p.name.empty() ? p.name : modGenericLanguages::LNG_Translate(p.name);
+        checked(phone->put_Name(Bstr(name).get()));
         checked(phone->put_NumberToCall(Bstr(p.to_call).get()));
         checked(phone->put_NumberToDisplay(Bstr(p.to_display).get()));
         checked(phone->put_IsFax(p.fax ? VARIANT_TRUE : VARIANT_FALSE));

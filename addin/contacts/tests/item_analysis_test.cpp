@@ -91,7 +91,7 @@ TEST_F(ItemAnalysisTest, AMailGivesItsSenderBodyNumbersAndAttachmentsStepByStep)
     EXPECT_EQ(full_name_of(r.contact.get()), L"Anna Berg");
     ASSERT_TRUE(r.body_numbers);
     EXPECT_EQ(full_name_of(r.body_numbers.get()), L"Found in body");
-    EXPECT_EQ(phones_of(r.body_numbers.get()), (std::vector<std::wstring>{L"+46 8 123 456=+468123456 LNGPHONE"}));
+    EXPECT_EQ(phones_of(r.body_numbers.get()), (std::vector<std::wstring>{L"+46 8 123 456=+468123456 Phone"}));
     EXPECT_EQ(r.attachment_count, 2);
     EXPECT_EQ(r.recipient_count, 1);
     EXPECT_FALSE(r.several_recipients);
@@ -148,7 +148,7 @@ TEST_F(ItemAnalysisTest, BodyNumbersAssumeACountryOnlyWhenTheUserLetsThem) {
     const std::wstring body = L"Call +49 30 1234567 or 08 123 456 today.";
     ComPtr<IABContact> found = modAnalyzeBody::fncFindBodyNumbers(Bstr(body), false);
     ASSERT_TRUE(found);
-    EXPECT_EQ(phones_of(found.get()), (std::vector<std::wstring>{L"+49 30 1234567=+49301234567 LNGPHONE"}))
+    EXPECT_EQ(phones_of(found.get()), (std::vector<std::wstring>{L"+49 30 1234567=+49301234567 Phone"}))
         << "a national number without a country is not taken for an Afghan one";
     ASSERT_HR(S_OK, opts->put_AssumeCountry(VARIANT_TRUE));
     ASSERT_HR(S_OK, opts->put_CountryName(Bstr(L"Sweden").get()));
@@ -158,6 +158,24 @@ TEST_F(ItemAnalysisTest, BodyNumbersAssumeACountryOnlyWhenTheUserLetsThem) {
     EXPECT_FALSE(modAnalyzeBody::fncFindBodyNumbers(Bstr(L"   "), false));
     EXPECT_FALSE(modAnalyzeBody::fncFindBodyNumbers(Bstr(L"no numbers here"), false));
     EXPECT_EQ(book_count(), 0) << "the found contact never joins the address book";
+}
+
+TEST_F(ItemAnalysisTest, BodyNumbersAreNamedInTheUsersLanguage) {
+    // The engine names each number's kind by a language key; the menus show the text.
+    const struct {
+        const wchar_t* body;
+        std::vector<std::wstring> phones;
+    } cases[] = {
+        {L"Call +49 30 1234567 today.", {L"+49 30 1234567=+49301234567 Phone"}},
+        {L"Mobile +49 170 1234567", {L"+49 170 1234567=+491701234567 Mobile"}},
+        {L"Fax +49 30 7654321", {L"+49 30 7654321=+49307654321 Fax"}},
+        {L"Tel./Fax +49 30 7654321", {L"+49 30 7654321=+49307654321 Fax", L"+49 30 7654321=+49307654321 Fax"}},
+    };
+    for (const auto& c : cases) {
+        ComPtr<IABContact> found = modAnalyzeBody::fncFindBodyNumbers(Bstr(c.body), false);
+        ASSERT_TRUE(found) << ::testing::PrintToString(std::wstring(c.body));
+        EXPECT_EQ(phones_of(found.get()), c.phones) << ::testing::PrintToString(std::wstring(c.body));
+    }
 }
 
 TEST_F(ItemAnalysisTest, ContactCommands) {
