@@ -87,11 +87,18 @@ protected:
         ASSERT_TRUE(close_settings_form()) << "the settings dialog did not open\n" << journal_text();
     }
 
-    bool close_settings_form() {
+    // The host's process, through its first window; 0 when it has none.
+    DWORD host_process_id() {
         const Reply windows = host->request({L"windows"});
-        if (windows.rows.empty()) return false;
-        DWORD host_process = 0;
-        GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(windows.rows[0][0]))), &host_process);
+        DWORD process = 0;
+        if (!windows.rows.empty())
+            GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(windows.rows[0][0]))), &process);
+        return process;
+    }
+
+    bool close_settings_form() {
+        const DWORD host_process = host_process_id();
+        if (!host_process) return false;
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < kHostWaitMs) {
             if (HWND form = find_settings_form(host_process)) return PostMessageW(form, WM_CLOSE, 0, 0) != 0;

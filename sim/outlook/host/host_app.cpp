@@ -238,6 +238,23 @@ void HostApp::explorer_changed(CExplorer& explorer) {
     if (FrameWindow* frame = frame_of(explorer)) frame->refresh_contents();
 }
 
+// A slow store: the UI thread stays inside the call and runs neither posted messages nor
+// input (a click on a window waits in the queue until the caller lets messages run), but
+// it answers the control channel, whose `release-item` lets the call return.
+void HostApp::member_held(const std::wstring& entry_id, const std::wstring& member) {
+    constexpr DWORD kHoldLimitMs = 30000;
+    held_ = true;
+    journal({L"host", L"held", entry_id, member});
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; held_ && waited < kHoldLimitMs; waited = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kHoldLimitMs - waited, QS_SENDMESSAGE);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    journal({L"host", held_ ? L"hold-timeout" : L"released", entry_id, member});
+    held_ = false;
+}
+
 void HostApp::application_quit() {
     if (quitting_) return;
     quitting_ = true;

@@ -54,6 +54,7 @@ public:
     void command_bars_changed(CWindow& window) override;
     void explorer_changed(CExplorer& explorer) override;
     void application_quit() override;
+    void member_held(const std::wstring& entry_id, const std::wstring& member) override;
 
     // FrameOwner
     void control_clicked(CWindow& window, ControlKey key) override;
@@ -121,6 +122,8 @@ private:
     kit::win::UniqueKernelHandle driver_process_;
     bool activating_ = false;
     bool quitting_ = false;
+    // A held member call is waiting for `release-item`.
+    bool held_ = false;
 };
 
 }  // namespace sim::outlook::host

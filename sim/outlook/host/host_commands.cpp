@@ -387,6 +387,17 @@ Reply HostApp::command(const Fields& request, HWND sender) {
         driver_->fail_item_member(arg(1), arg(2), static_cast<HRESULT>(*hr));
         return Reply::success();
     }
+    if (name == L"hold-item") {
+        if (auto r = need(request, 3, L"hold-item <entry id> <member>"); !r.ok) return r;
+        if (!app_->store().item(arg(1))) return Reply::failure(L"no item has the entry ID " + arg(1));
+        driver_->hold_item_member(arg(1), arg(2));
+        return Reply::success();
+    }
+    if (name == L"release-item") {
+        if (!held_) return Reply::failure(L"no call is held");
+        held_ = false;
+        return Reply::success();
+    }
     if (name == L"remove-folder") {
         FolderRecord* folder = folder_named(app_->store(), arg(1));
         if (!folder || folder->parent_id.empty() || !app_->store().remove_folder(folder->entry_id))

@@ -67,6 +67,9 @@ public:
     virtual void explorer_changed(CExplorer&) {}
     // The last explorer closed and Quit was raised: the host shuts its add-ins down.
     virtual void application_quit() {}
+    // A held member of an item was called (Driver::hold_item_member): the call returns
+    // when this does.
+    virtual void member_held(const std::wstring& /*entry_id*/, const std::wstring& /*member*/) {}
 
 protected:
     ~HostHooks() = default;

@@ -104,6 +104,10 @@ void Driver::fail_item_member(const std::wstring& entry_id, const std::wstring& 
     if (auto record = app_.store().item(entry_id)) record->failing_members[member] = static_cast<std::int32_t>(hr);
 }
 
+void Driver::hold_item_member(const std::wstring& entry_id, const std::wstring& member) {
+    if (auto record = app_.store().item(entry_id)) record->held_members.insert(member);
+}
+
 bool Driver::remove_folder(FolderRole role) {
     const FolderRecord* folder = app_.store().default_folder(role);
     return folder && app_.store().remove_folder(folder->entry_id);

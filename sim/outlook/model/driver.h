@@ -73,6 +73,8 @@ public:
         app_.inject_fault(type, member, hr);
     }
     void fail_item_member(const std::wstring& entry_id, const std::wstring& member, HRESULT hr);
+    // The next call of that member of that item waits for the host (HostHooks::member_held).
+    void hold_item_member(const std::wstring& entry_id, const std::wstring& member);
     void fail_command_bars(CWindow& window, HRESULT hr) { window.set_command_bars_fault(hr); }
     // A default folder that is gone (with its items).
     bool remove_folder(FolderRole role);

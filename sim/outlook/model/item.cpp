@@ -72,6 +72,10 @@ void CItem::final_release() {
 HRESULT CItem::check(const std::wstring& member) {
     auto it = record_->failing_members.find(member);
     if (it != record_->failing_members.end()) return static_cast<HRESULT>(it->second);
+    if (auto held = record_->held_members.find(member); held != record_->held_members.end()) {
+        record_->held_members.erase(held);
+        if (HostHooks* hooks = app().hooks()) hooks->member_held(record_->entry_id, member);
+    }
     if (!record_->entry_id.empty() && !app().store().item(record_->entry_id)) return kObjectGone;
     return S_OK;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ struct ItemRecord {
     std::optional<Recurrence> recurrence;
     // Members whose every call fails with the given code (fault injection).
     std::map<std::wstring, std::int32_t, NoCaseLess> failing_members;
+    // Members whose next call is kept waiting by the host (a slow store), once each.
+    std::set<std::wstring, NoCaseLess> held_members;
 
     // A property as the object model reads it: "" / 0 / False / no date when not set,
     // and the values Outlook derives (FileAs and a contact's Subject from FullName,

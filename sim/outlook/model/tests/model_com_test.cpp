@@ -125,6 +125,24 @@ TEST_F(ModelCom, IdsAreTheSameThroughEveryRoute) {
     EXPECT_FALSE(ComPtr<IDispatch>(session.get()).try_query<sim::outlook::ISimStoreHost>());
 }
 
+TEST_F(ModelCom, AHeldMemberWaitsForTheHostOnceAndThenAnswers) {
+    struct Holds : sim::outlook::HostHooks {
+        std::vector<std::wstring> calls;
+        void member_held(const std::wstring& entry_id, const std::wstring& member) override {
+            calls.push_back(entry_id + L" " + member);
+        }
+    } holds;
+    app->set_hooks(&holds);
+    const std::wstring anna = driver().items_in(FolderRole::Contacts)[0]->entry_id;
+    driver().hold_item_member(anna, L"fullname");
+    Late item = session.method(L"GetItemFromID", {Variant(std::wstring_view(anna))});
+    EXPECT_EQ(L"Anna Berg", item.text(L"FullName"));
+    EXPECT_EQ(L"Anna Berg", item.text(L"FullName"));
+    EXPECT_EQ(L"Anna Berg", item.text(L"Subject"));
+    app->set_hooks(nullptr);
+    EXPECT_EQ(holds.calls, std::vector<std::wstring>{anna + L" FullName"}) << "held once, under the name it was called by";
+}
+
 TEST_F(ModelCom, FailuresAreErrorsWithTheirCodes) {
     auto d = driver();
     const std::wstring anna = driver().items_in(FolderRole::Contacts)[0]->entry_id;
