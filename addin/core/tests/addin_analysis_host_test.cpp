@@ -90,7 +90,7 @@ TEST_F(ItemAnalysisHostTest, ASelectedMailShowsItsSenderBodyNumbersAndAttachment
     ASSERT_TRUE(found) << journal_text();
     const std::vector<std::wstring> body = visible_captions(controls_under(*found, L"4/24/"));
     ASSERT_EQ(body.size(), 1u) << ::testing::PrintToString(body);
-    EXPECT_NE(body[0].find(L"+46 8 123 456"), std::wstring::npos) << ::testing::PrintToString(body[0]);
+    EXPECT_EQ(body[0], L"Phone +46 8 123 456") << "the number's kind in the user's language, then the number as written";
     EXPECT_EQ(visible_captions(controls_under(*found, L"4/25/")), std::vector<std::wstring>{L"agenda.txt"});
 
     // The next mail, from an Exchange sender, has neither numbers in its body nor files.
