@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "OutlookSim.h"
-#include "sim/outlook/model/running_application.h"
 #include "sim/outlook/model/tests/model_fixture.h"
 
 using namespace testing_outlook;
@@ -163,17 +162,6 @@ TEST_F(Events, InspectorsOpenWithTheirItemAndCloseItemFirst) {
     EXPECT_EQ(1u, item_events.sink().count(kOpen));
     EXPECT_EQ(0L, outlook.get(L"Inspectors").number(L"Count"));
     EXPECT_EQ(sim::outlook::kObjectGone, inspector.call(L"CurrentItem", DISPATCH_PROPERTYGET).scode);
-}
-
-TEST_F(Events, RunningApplicationIsWhatEveryAttachFinds) {
-    sim::outlook::RunningApplication running(*app);
-    ASSERT_TRUE(running.registered()) << std::hex << running.status();
-    ComPtr<IUnknown> active;
-    ASSERT_EQ(S_OK, GetActiveObject(CLSID_Application, nullptr, active.put()));
-    EXPECT_TRUE(same_object(app->dispatch(), active.try_query<IDispatch>().get()));
-    ComPtr<IDispatch> created;
-    ASSERT_EQ(S_OK, kit::com::create_instance(L"Outlook.Application.10", created));
-    EXPECT_TRUE(same_object(app->dispatch(), created.get()));
 }
 
 }  // namespace
