@@ -189,11 +189,15 @@ ComPtr<IABContactsCollection> fncFindInspectorUsers(const std::wstring& heading)
         mail = modOutlookCode::oua.object(L"ActiveInspector").object(L"CurrentItem");
     } else {
         const LateObject selection = modOutlookCode::oua.object(L"ActiveExplorer").object(L"Selection");
-        if (selection.number(L"Count") != 1) {
+        if (selection.number(L"Count") == 1) mail = selection.call_object(L"Item", {Variant(1L)});
+        // Anything but one mail (several items, one contact or one distribution list) is
+        // the selection's own gathering: a contact or a list has no sender to read.
+        const std::wstring message_class = mail ? mail.text(L"MessageClass") : L"";
+        if (!mail || addin::contacts::is_contact_class(message_class) ||
+            addin::contacts::is_dist_list_class(message_class)) {
             dialog.reset();
             return modTolvoCommands::fncFindSelectedUsers(false, heading);
         }
-        mail = selection.call_object(L"Item", {Variant(1L)});
     }
     addin::contacts::yield_to_host();
     const Session session = current_session();

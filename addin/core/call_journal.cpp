@@ -49,8 +49,10 @@ void subLogCall(const LateObject& contact, const std::wstring&, const std::wstri
         if (!may_go_on() || !settings || !settings->objJournalFolder) return;
         std::vector<LateObject> links;
         if (contact) {
-            modAPI::subTraceInfo(kPlace, L"CALL LOG for '" + contact.text(L"FullName") + L"' [" +
-                                             contact.text(L"IMAddress") + L"]");
+            // Outlook 2000's contacts have no IMAddress: the trace goes without it there.
+            std::wstring im_address;
+            ignoring_errors([&] { im_address = contact.text(L"IMAddress"); });
+            modAPI::subTraceInfo(kPlace, L"CALL LOG for '" + contact.text(L"FullName") + L"' [" + im_address + L"]");
             if (link_text.empty()) links.push_back(contact);
         }
         LateObject entry;
