@@ -7,6 +7,7 @@
 // bar into the hang-up button until it ends.
 #include "addin/core/tests/addin_host_fixture.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -97,11 +98,15 @@ protected:
         set_outlook_option(L"ButtonsDropDown", L"1_3_4_5_10_11_12_6_7_8_");
         start({std::wstring(L"--version=") + GetParam()});
         ASSERT_FALSE(HasFatalFailure());
-        // The bar is complete once its drop-down holds its last menu, the attachments' 50
-        // entries.
-        ASSERT_TRUE(wait_for_control(L"explorer", [](const Fields& r) {
-            return r[2].rfind(L"4/", 0) == 0 && r[2].size() > 5 && r[2].compare(r[2].size() - 3, 3, L"/50") == 0;
-        })) << journal_text();
+        ASSERT_TRUE(wait_for_built(L"explorer")) << journal_text();
+    }
+
+    // True once the window's bar is complete: its drop-down holds its last menu, the
+    // attachments' 50 entries.
+    bool wait_for_built(const std::wstring& window) {
+        return wait_for_control(window, [](const Fields& r) {
+                   return r[2].rfind(L"4/", 0) == 0 && r[2].size() > 5 && r[2].compare(r[2].size() - 3, 3, L"/50") == 0;
+               }).has_value();
     }
 
     Bar read_bar(const std::wstring& window = L"explorer") { return bar_of(host->request({L"bars", window})); }
@@ -115,6 +120,11 @@ protected:
             return shown_on(last) == wanted;
         });
         return last;
+    }
+
+    // True once the control at this path of the window's bar shows this tool tip.
+    bool wait_for_tip(const std::wstring& window, const std::wstring& path, const std::wstring& tooltip) {
+        return wait_for_control(window, [&](const Fields& r) { return r[2] == path && r[6] == tooltip; }).has_value();
     }
 
     void select(const std::wstring& folder, const std::vector<std::wstring>& subjects) {
@@ -140,71 +150,115 @@ protected:
         return buttons;
     }
 
-    // Presses and releases the left mouse button over the drawn button, as a user does.
-    static void click_on(const Fields& button) {
-        HWND toolbar = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(button[1])));
-        const LPARAM at = MAKELPARAM((std::stoi(button[9]) + std::stoi(button[11])) / 2,
-                                     (std::stoi(button[10]) + std::stoi(button[12])) / 2);
-        PostMessageW(toolbar, WM_MOUSEMOVE, 0, at);
-        PostMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(toolbar, WM_LBUTTONUP, 0, at);
+    // Presses and releases the left mouse button over the drawn button that `pick` chooses,
+    // as a user does, until the host reacts: it journals the click, or the message box the
+    // click opened (the click's line follows once the box is answered). The host draws a bar
+    // anew on every change of its controls: a click posted to a toolbar window that was
+    // replaced before it got there (the analysis still finishing its steps) is lost, as a
+    // user's would be, and is made again on the new window.
+    bool press_drawn(const std::wstring& window, const std::function<bool(const Fields&)>& pick) {
+        const size_t before = host->journal_size();
+        const auto reacted = [](const Fields& line) {
+            return line.size() > 1 && line[0] == L"host" && (line[1] == L"clicked" || line[1] == L"dialog");
+        };
+        // A user's click brings the window it lands in to the front.
+        if (!host->request({L"activate", window}).ok) ADD_FAILURE() << "no window " << ::testing::PrintToString(window);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kHostWaitMs) {
+            std::optional<Fields> button;
+            for (const Fields& b : drawn(window))
+                if (pick(b)) button = b;
+            if (!button) break;
+            HWND toolbar = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*button)[1])));
+            const LPARAM at = MAKELPARAM((std::stoi((*button)[9]) + std::stoi((*button)[11])) / 2,
+                                         (std::stoi((*button)[10]) + std::stoi((*button)[12])) / 2);
+            PostMessageW(toolbar, WM_MOUSEMOVE, 0, at);
+            PostMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(toolbar, WM_LBUTTONUP, 0, at);
+            // The host journals before it can replace the window: a window gone without the
+            // line lost the click.
+            while (GetTickCount() - start < kHostWaitMs) {
+                if (host->wait_for(reacted, 100, before)) return true;
+                if (!IsWindow(toolbar)) break;
+            }
+        }
+        ADD_FAILURE() << "no click reached the host" << journal_text();
+        return false;
     }
 
-    // Clicks the drawn button of the control at this path with the mouse and waits until the
-    // host has journalled the click; gives the journal's "CancelDefault" or "default".
-    std::wstring mouse_click(const std::wstring& path, const std::wstring& window = L"explorer") {
-        const std::wstring tag = read_bar(window)[path].tag;
-        for (const Fields& button : drawn(window)) {
-            if (button[8] != tag || tag.empty()) continue;
-            const size_t before = host->journal_size();
-            click_on(button);
-            const auto clicked = host->wait_for_line({L"host", L"clicked", tag}, kHostWaitMs, before);
-            EXPECT_TRUE(clicked) << "the click on " << ::testing::PrintToString(tag) << " did not arrive" << journal_text();
-            return clicked ? clicked->back() : L"";
-        }
-        ADD_FAILURE() << "no button of the control " << ::testing::PrintToString(path) << " is drawn";
-        return L"";
+    // The journal's line of the click made after line `from`, once the click has ended; its
+    // message box, when `box` is given, is read into it and answered first.
+    std::optional<Fields> click_ended(size_t from, std::vector<std::wstring>* box) {
+        if (box) *box = box_texts(from);
+        const auto clicked = host->wait_for_line({L"host", L"clicked"}, kHostWaitMs, from);
+        EXPECT_TRUE(clicked) << "the click never ended" << journal_text();
+        return clicked;
+    }
+
+    // Clicks the drawn button of the control at this path with the mouse; gives the
+    // journal's "CancelDefault" or "default".
+    std::wstring mouse_click(const std::wstring& path, std::vector<std::wstring>* box = nullptr) {
+        const std::wstring tag = read_bar()[path].tag;
+        EXPECT_FALSE(tag.empty()) << "no control at " << ::testing::PrintToString(path);
+        const size_t from = host->journal_size();
+        if (!press_drawn(L"explorer", [&](const Fields& b) { return b[8] == tag; })) return L"";
+        const auto clicked = click_ended(from, box);
+        EXPECT_TRUE(clicked && clicked->size() > 2 && (*clicked)[2] == tag);
+        return clicked ? clicked->back() : L"";
     }
 
     // Opens the contact drop-down's menu with the mouse and picks the entry at this menu
     // path (captions joined by "/"); gives the caption of the entry the host clicked.
-    std::wstring pick_from_drop_down(const std::wstring& entry) {
+    std::wstring pick_from_drop_down(const std::wstring& entry, std::vector<std::wstring>* box = nullptr) {
         const std::wstring caption = read_bar()[kDropDown].caption;
-        for (const Fields& button : drawn(L"explorer")) {
-            if (button[3] != L"dropdown" || button[4] != caption) continue;
-            ok({L"menu-answer", entry});
-            const size_t before = host->journal_size();
-            click_on(button);
-            const auto clicked = host->wait_for_line({L"host", L"clicked"}, kHostWaitMs, before);
-            EXPECT_TRUE(clicked) << "nothing was picked from the menu" << journal_text();
-            return clicked && clicked->size() > 3 ? (*clicked)[3] : L"";
-        }
-        ADD_FAILURE() << "the drop-down is not drawn";
-        return L"";
+        ok({L"menu-answer", entry});
+        const size_t from = host->journal_size();
+        if (!press_drawn(L"explorer", [&](const Fields& b) { return b[3] == L"dropdown" && b[4] == caption; }))
+            return L"";
+        const auto clicked = click_ended(from, box);
+        return clicked && clicked->size() > 3 ? (*clicked)[3] : L"";
     }
 
     void ok(const Fields& request) { ASSERT_TRUE(host->request(request).ok) << ::testing::PrintToString(request); }
 
-    // The client start that came after `before` starts ("" when none came).
-    std::wstring start_after(size_t before) {
-        if (!wait_for_reply({L"ping"}, [&](const Reply&) { return starts().size() > before; })) return L"";
-        return starts()[before];
-    }
     std::vector<std::wstring> starts() const { return client->ReadRecords(L"starts.log"); }
+    // `wanted` once the client has recorded it in that file after its first `before` lines;
+    // else the lines it recorded after them, joined.
+    std::wstring record_after(const wchar_t* file, size_t before, const std::wstring& wanted) {
+        std::wstring seen;
+        const bool found = wait_for_reply({L"ping"}, [&](const Reply&) {
+                               const auto lines = client->ReadRecords(file);
+                               seen.clear();
+                               for (size_t i = before; i < lines.size(); ++i) seen += lines[i] + L"\n";
+                               return std::find(lines.begin() + std::min(before, lines.size()), lines.end(), wanted) !=
+                                      lines.end();
+                           }).has_value();
+        return found ? wanted : seen;
+    }
     // The command line the client is started with for a "tolvo:" address.
     std::wstring uri_line(const std::wstring& uri) const {
         return L"\"" + tolvo::testing::WindowsPath(client->exe()) + L"\" \"/uri:" + uri + L"\"";
     }
 
-    // The texts of the next message box the add-in opens, answered with OK through its
-    // window.
-    std::vector<std::wstring> answer_box(size_t from) {
-        const auto dialog = host->wait_for_line({L"host", L"dialog"}, kHostWaitMs, from);
-        EXPECT_TRUE(dialog) << "no message box opened" << journal_text();
-        if (!dialog || dialog->size() < 4) return {};
-        HWND box = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*dialog)[2])));
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-        return Fields(dialog->begin() + 3, dialog->end());
+    // The texts of the first message box the add-in opened after journal line `from`,
+    // answered with OK through its window (other dialogs, such as the progress of gathering
+    // the contacts, are left to close by themselves).
+    std::vector<std::wstring> box_texts(size_t from) {
+        for (;;) {
+            const auto dialog = host->wait_for_line({L"host", L"dialog"}, kHostWaitMs, from);
+            EXPECT_TRUE(dialog) << "no message box opened" << journal_text();
+            if (!dialog) return {};
+            const auto lines = host->journal();
+            while (from < lines.size() && lines[from] != *dialog) ++from;
+            ++from;
+            HWND box = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull((*dialog)[2])));
+            if (!GetDlgItem(box, IDOK) || GetDlgItem(box, IDCANCEL)) continue;
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+            std::vector<std::wstring> texts;
+            for (size_t i = 4; i < dialog->size(); ++i)
+                if (!(*dialog)[i].empty() && (*dialog)[i] != L"OK") texts.push_back((*dialog)[i]);
+            return texts;
+        }
     }
 };
 
@@ -254,6 +308,110 @@ TEST_P(HostActionsTest, TheDrawnBarShowsForEachSelectionWhatTheComponentOffers) 
             EXPECT_EQ(active, bar.at(kRow[i]).middle_colour != idle.at(kRow[i]).middle_colour);
         }
     }
+    expect_no_error_box();
+}
+
+TEST_P(HostActionsTest, MouseClicksOnTheBarAndPicksInItsMenuReachTheClient) {
+    select(L"contacts", {L"Anna Berg"});
+    ASSERT_TRUE(wait_for_tip(L"explorer", kRow[0], L"Call")) << journal_text();
+
+    // Each click, and the line the client then records: its command line for what goes
+    // through the shell, its action for what goes through its programming interface.
+    struct Click {
+        const char* name;
+        std::wstring path;   // a button of the bar, clicked
+        std::wstring entry;  // else an entry of the drop-down's menu, picked
+        const wchar_t* records;
+        std::wstring line;
+    };
+    const wchar_t* const kStarts = L"starts.log";
+    const Click clicks[] = {
+        {"the row's call button", kRow[0], L"", kStarts, uri_line(L"tolvo:anna.berg?call&origin=OLTB")},
+        {"the row's chat button", kRow[1], L"", L"actions.log", L"CHAT CREATE c1001 anna.berg"},
+        {"the row's SMS button, to the mobile number", kRow[2], L"", kStarts, uri_line(L"tolvo:+46701112222?sms")},
+        {"the default action, the call", kDefaultAction, L"", kStarts, uri_line(L"tolvo:anna.berg?call&origin=OLTB")},
+        {"the menu's mobile number", L"", L"Mobile +46 70 111 2222", kStarts,
+         uri_line(L"tolvo:+46701112222?call&origin=OLTB")},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.name);
+        const size_t before = client->ReadRecords(c.records).size();
+        if (c.entry.empty()) {
+            EXPECT_EQ(L"CancelDefault", mouse_click(c.path));
+        } else {
+            EXPECT_EQ(c.entry, pick_from_drop_down(c.entry));
+        }
+        EXPECT_EQ(c.line, record_after(c.records, before, c.line));
+    }
+
+    // A contact without a client name: the chat button is disabled, stays clickable for
+    // Office and runs nothing.
+    select(L"contacts", {L"Bob Meyer"});
+    ASSERT_TRUE(wait_for_drop_down(L"explorer", L"Bob Meyer")) << journal_text();
+    const size_t before = starts().size();
+    EXPECT_EQ(L"default", mouse_click(kRow[1]));
+    ok({L"ping"});
+    EXPECT_EQ(before, starts().size());
+    expect_no_error_box();
+}
+
+TEST_P(HostActionsTest, TooFewUsableContactsAreToldInAMessageBoxAnsweredInItsWindow) {
+    ok({L"add-item", L"contacts", L"distlist", L"DLName=Strangers", L"member=Nora Nobody <nora@example.net>",
+        L"member=Sam Someone <sam@example.net>"});
+    struct Case {
+        const char* name;
+        std::wstring list;
+        std::wstring path;   // a button of the bar, clicked
+        std::wstring entry;  // else an entry of the drop-down's menu, picked
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {"a multichat with a team of which one member has a client name", L"Team", L"", L"Start Multichat",
+         L"The selected contacts do not contain enough Tolvo names to perform the selected action."},
+        {"a conference call with a list whose members have neither numbers nor client names", L"Strangers", kRow[4], L"",
+         L"The selected contacts do not contain enough phone numbers or Tolvo names to perform the selected action."},
+    };
+    const size_t before = starts().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(L"contacts", {c.list});
+        ASSERT_TRUE(wait_for_tip(L"explorer", kRow[4], L"Conference Call")) << journal_text();
+        std::vector<std::wstring> box;
+        // The message's path does not cancel Office's own handling of the click.
+        if (c.entry.empty()) {
+            EXPECT_EQ(L"default", mouse_click(c.path, &box));
+        } else {
+            EXPECT_EQ(c.entry, pick_from_drop_down(c.entry, &box));
+        }
+        EXPECT_EQ(std::vector<std::wstring>{c.message}, box);
+    }
+    ok({L"ping"});
+    EXPECT_EQ(before, starts().size()) << "nothing runs";
+}
+
+TEST_P(HostActionsTest, ACallFromTheBarTurnsTheCallButtonOfEveryBarIntoHangUpUntilItEnds) {
+    ok({L"add-item", L"contacts", L"contact", L"FullName=Alice Smith", L"Email1Address=alice.smith@example.com",
+        L"Email1AddressType=SMTP", L"RadioTelephoneNumber=tolvo:alice.smith"});
+    const Reply second = host->request({L"open-explorer", L"contacts"});
+    ASSERT_TRUE(second.ok);
+    ASSERT_TRUE(wait_for_built(second.message)) << journal_text();
+    select(L"contacts", {L"Alice Smith"});
+    ASSERT_TRUE(wait_for_tip(L"explorer", kRow[0], L"Call")) << journal_text();
+
+    const size_t before = starts().size();
+    EXPECT_EQ(L"CancelDefault", mouse_click(kRow[0]));
+    const std::wstring call = uri_line(L"tolvo:alice.smith?call&origin=OLTB");
+    EXPECT_EQ(call, record_after(L"starts.log", before, call));
+    for (const std::wstring& window : {std::wstring(L"explorer"), second.message}) {
+        SCOPED_TRACE(::testing::PrintToString(window));
+        EXPECT_TRUE(wait_for_tip(window, kRow[0], L"Hang Up")) << "the call button did not turn into hang-up";
+    }
+
+    // The client ends the call: the buttons call again.
+    ASSERT_TRUE(client->Sim(L"CALL 1 STATUS FINISHED"));
+    EXPECT_TRUE(wait_for_tip(L"explorer", kRow[0], L"Call")) << "the call button stayed a hang-up button";
+    EXPECT_TRUE(wait_for_control(second.message, [](const Fields& r) { return r[2] == kRow[0] && r[6] != L"Hang Up"; }))
+        << "the other bar's call button stayed a hang-up button";
     expect_no_error_box();
 }
 
