@@ -207,9 +207,16 @@ void BM_Soak(benchmark::State& state) {
     const double ws_before = working_set_kb();
     const double gdi_before = gdi_objects();
     const double user_before = user_objects();
+    // The working set half-way as well: a growth that goes on shows in both halves, memory
+    // the heap keeps once only in the first.
+    double ws_half = 0;
     for (auto _ : state)
-        for (long i = 0; i < changes; ++i) explorer.select(items[static_cast<size_t>(i) % items.size()]);
+        for (long i = 0; i < changes; ++i) {
+            if (i == changes / 2) ws_half = working_set_kb();
+            explorer.select(items[static_cast<size_t>(i) % items.size()]);
+        }
     state.counters["ws_before_kb"] = ws_before;
+    state.counters["ws_half_kb"] = ws_half;
     state.counters["ws_after_kb"] = working_set_kb();
     state.counters["gdi_before"] = gdi_before;
     state.counters["gdi_after"] = gdi_objects();
