@@ -291,6 +291,8 @@ TEST_P(HostActionsTest, TheDrawnBarShowsForEachSelectionWhatTheComponentOffers) 
         {"several items of mixed kinds", L"contacts", {L"Team", L"Bob Meyer"},
          {{L"", L"", L"", L"", L"Conference Call"}, L"Conference Call", true, L"Conference Call"}},
         {"nothing", L"contacts", {}, {none, L"Tolvo Toolbar for Outlook", false, L""}},
+        // Outlook 2000 gives a mail folder the kind the window had before (a window that
+        // never showed contacts ignores mail selections there), so the mails come last.
         {"one mail from a contact with a client name", L"inbox", {L"Welcome to the team"},
          {{L"Call", L"Start Chat", L"Send SMS", L"", L""}, L"Anna Berg", true, L"Call"}},
         {"a mail from an unknown sender", L"inbox", {L"Hello there"}, {none, L"Dora Stone", true, L"Create Outlook contact"}},
