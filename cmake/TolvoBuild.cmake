@@ -107,10 +107,12 @@ set(TOLVO_SKIP_MARK "All the tests run passed or skipped themselves")
 
 # Locks of the tests (RESOURCE_LOCK; the discovery keeps only the first name given, so a
 # test program takes one): "screen" for the programs that move the real mouse pointer,
-# need the foreground (menus, dropped lists) or read the screen; "clipboard" for those
-# that use the clipboard; "email_component_state" as emailcomponent/CMakeLists.txt says,
-# and for every program that registers a running "Outlook.Application" (the running-object
-# table is shared by every program of the session).
+# need the foreground (menus, dropped lists) or read the screen; "email_component_state"
+# as emailcomponent/CMakeLists.txt says, for every program that registers a running
+# "Outlook.Application" (the running-object table is shared by every program of the
+# session), and for every program that uses the clipboard: the bars of the add-in in the
+# simulated Outlook paste their button faces through it, so the clipboard's users share
+# that lock rather than one of their own.
 #
 # tolvo_add_gtest(<target> SOURCES ... LIBS ... [PROPERTIES <name> <value>...])
 # A GoogleTest program run under Wine; each test case becomes a CTest test that needs
