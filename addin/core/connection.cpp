@@ -29,6 +29,7 @@ constexpr DWORD kLoadAtStartup = 3;
 // Releases everything, as disconnection and termination do; a leftover error is traced.
 void release_everything(const wchar_t* name) {
     modAPI::subTrace(std::wstring(name) + L" started");
+    modErroHandling::subEndRun();
     shared::traced(name, [] { GlobalVariables::subRemoveAll(); });
     shared::traced(name, [] { modMain::subReleaseAll(); });
     shared::traced(name, [] { modRedemption::RDL_Uninit(); });

@@ -7,6 +7,7 @@
 #include "addin/core/outlook_helpers.h"
 #include "addin/core/product.h"
 #include "addin/core/runtime_hooks.h"
+#include "addin/toolbars/own_module.h"
 #include "shared/outlook/outlook_code.h"
 #include "shared/registry/simple_reg.h"
 #include "shared/runtime/error_report.h"
@@ -37,6 +38,68 @@ void release_all() {
     });
 }
 
+// The release after an error waits until the stack of the procedure that failed has
+// unwound: its callers, and the modal loop of the report's box under them, still use what
+// the release frees. A message-only window of the add-in's own gets the request posted and
+// releases when the thread's message loop hands it over. Errors of that clean-up only keep
+// the run in error mode.
+class PendingRelease {
+public:
+    PendingRelease() = default;
+    PendingRelease(const PendingRelease&) = delete;
+    PendingRelease& operator=(const PendingRelease&) = delete;
+    ~PendingRelease() { drop(); }
+
+    void post() {
+        if (pending_) return;
+        if (!window_) create();
+        pending_ = window_ && PostMessageW(window_, kRelease, 0, 0);
+        // Without a window there is no later: the release happens now, as it always did.
+        if (!pending_) release_now();
+    }
+    // A new run or the end of the connection: no release is owed any more.
+    void drop() {
+        pending_ = false;
+        if (!window_) return;
+        DestroyWindow(window_);
+        window_ = nullptr;
+        // The class names this module's code: it goes with the window.
+        UnregisterClassW(kClass, addin::toolbars::own_module());
+    }
+
+private:
+    static constexpr UINT kRelease = WM_APP + 1;
+    static constexpr wchar_t kClass[] = L"TolvoAddinPendingRelease";
+
+    void create() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = window_proc;
+        wc.hInstance = addin::toolbars::own_module();
+        wc.lpszClassName = kClass;
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+    static void release_now() {
+        const bool outer = run.handling;
+        run.handling = true;
+        release_all();
+        run.handling = outer;
+    }
+    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wp, LPARAM lp);
+
+    HWND window_ = nullptr;
+    bool pending_ = false;
+} pending_release;
+
+LRESULT CALLBACK PendingRelease::window_proc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    if (message != kRelease) return DefWindowProcW(window, message, wp, lp);
+    if (pending_release.pending_) {
+        pending_release.pending_ = false;
+        release_now();
+    }
+    return 0;
+}
+
 shared::ErrorReportTexts report_texts() {
     return {modLangs::LNGERRINAPP(), modLangs::LNGERRTHISERROR(), modLangs::LNGERRSYSTEMERROR(),
             modLangs::LNGSUBROUTINE(), modLangs::LNGERRLINE()};
@@ -55,10 +118,8 @@ void show_and_offer_report(const shared::ErrorDetails& e) {
     ignoring_errors([] {
         run.report += std::wstring(kCrLf) + L"Outlook Version: " + modOutlookCode::oua.text(L"Version") + kCrLf;
     });
-    release_all();
     if (!modOutlookCode::oua) modOutlookCode::subStartOutlook(6);
     subSendErrorReport(e.procedure, L"", e.line);
-    release_all();
 }
 
 void addin_error_handler(const shared::ErrorDetails& e) {
@@ -77,7 +138,7 @@ void addin_error_handler(const shared::ErrorDetails& e) {
     }
     run.handling = true;
     if (!run.report_shown) ignoring_errors([&] { show_and_offer_report(e); });
-    release_all();
+    pending_release.post();
     subSetErrorFlag();
     run.handling = false;
 }
@@ -85,9 +146,12 @@ void addin_error_handler(const shared::ErrorDetails& e) {
 }  // namespace
 
 void subStartRun() {
+    pending_release.drop();
     run = RunState{};
     shared::set_error_handler(addin_error_handler);
 }
+
+void subEndRun() { pending_release.drop(); }
 
 WindowWork::WindowWork(const bool& window_closed) noexcept : window_closed_(window_closed), outer_(innermost_work) {
     innermost_work = this;
@@ -131,7 +195,7 @@ void subSendErrorReport(const std::wstring& procedure, const std::wstring& extra
         mail.call(L"Display");
     });
     if (!made) fncGlobalErrorMessage(L"Failed to send error email using MS Outlook!");
-    release_all();
+    pending_release.post();
 }
 
 }  // namespace modErroHandling

@@ -1,7 +1,8 @@
 // The add-in's central error handler (modErroHandling): once per run it traces the first
 // unexpected error, shows it with the last step and offers an error report by e-mail (a
-// mail saved and shown in Outlook, never sent by the add-in), then releases the add-in's
-// objects and leaves it in error mode until Outlook connects it again.
+// mail saved and shown in Outlook, never sent by the add-in), then leaves the add-in in
+// error mode until Outlook connects it again and releases the add-in's objects once the
+// failed procedure's callers have returned (the release is posted to the thread).
 //
 // The error-report address is the setting "ErrorReportAddress" of the options key (empty
 // when not set: the user fills in the address).
@@ -17,6 +18,8 @@ namespace modErroHandling {
 // starts a run: no error shown yet, not in error mode. The add-in calls it when Outlook
 // connects it.
 void subStartRun();
+// The connection ends: a release still owed by the handler is dropped.
+void subEndRun();
 
 void subSetErrorFlag();
 // True without a settings owner, when it is in error mode with state 1 or 2, or after the

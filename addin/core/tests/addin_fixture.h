@@ -120,6 +120,23 @@ protected:
         });
     }
 
+    // Handles this thread's messages until `releases` reaches `count`; false after 5 s.
+    bool wait_for_releases(int count) {
+        const ULONGLONG limit = GetTickCount64() + 5000;
+        while (releases < count) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            if (releases >= count) break;
+            const ULONGLONG now = GetTickCount64();
+            if (now >= limit) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(limit - now), QS_ALLINPUT);
+        }
+        return releases == count;
+    }
+
     // Every box seen, for failure messages.
     std::string seen_boxes() const {
         std::wstring texts;

@@ -53,12 +53,13 @@ TEST_P(ErrorHandlerTest, TheFirstErrorOfARunIsShownOnceAndLeavesErrorMode) {
     EXPECT_EQ(expected, box.text);
     EXPECT_EQ(0, locks);  // the busy lock is held only while the box is shown
     EXPECT_TRUE(modErroHandling::fncIsErrorMode());
-    EXPECT_EQ(1, releases);
+    EXPECT_EQ(0, releases) << "the failed procedure's callers still use what the release frees";
+    EXPECT_TRUE(wait_for_releases(1));
     EXPECT_EQ(0, drafts_count()) << "No: no report mail";
 
     fail_once();
     EXPECT_EQ(1u, boxes.size()) << seen_boxes();
-    EXPECT_EQ(2, releases);
+    EXPECT_TRUE(wait_for_releases(2));
     EXPECT_TRUE(modErroHandling::fncIsErrorMode());
 }
 
@@ -83,7 +84,7 @@ TEST_P(ErrorHandlerTest, AnsweringYesSavesAndShowsTheReportMailWithoutSendingIt)
     EXPECT_FALSE(mail.flag(L"Sent"));
     EXPECT_EQ(sent_before, default_folder(5).object(L"Items").number(L"Count"));
     EXPECT_EQ(1, outlook().object(L"Inspectors").number(L"Count")) << "the mail is shown";
-    EXPECT_EQ(4, releases);  // before the mail, after it (twice), and at the end
+    EXPECT_TRUE(wait_for_releases(1)) << "once, after the handler has returned";
     EXPECT_TRUE(modErroHandling::fncIsErrorMode());
 }
 
@@ -128,8 +129,8 @@ TEST_F(AddinRuntimeTest, AnErrorInTheHandlersCleanUpDoesNotRecurse) {
     addin::set_runtime_hooks(hooks);
     auto watch = answer_boxes(IDNO);
     shared::guarded(L"modTest::subWork", [] { shared::check(E_FAIL); });
+    EXPECT_TRUE(wait_for_releases(1));
     EXPECT_EQ(1u, boxes.size()) << seen_boxes();
-    EXPECT_EQ(1, releases);
     EXPECT_TRUE(modErroHandling::fncIsErrorMode());
 }
 
