@@ -182,7 +182,14 @@ int main() {
     // A received mail opened: its window gets the bar too.
     const Reply opened = host->request({L"open-item", (*mail)[0]});
     if (!opened.ok || !wait_for_bar(*host, opened.message)) return fail(L"the opened mail got no toolbar");
-    print(L"the received mail \"Welcome to the team\" is opened: its window has the bar too");
+    // Its bar is complete once the analysis of the open mail has named the sender and filled
+    // the quick-launch row (whose call button may still offer the hang-up of the call above).
+    const auto inspector_named = wait_for_control(*host, opened.message, [](const Fields& r) {
+        return r[2] == L"4" && without_padding(r[4]) == L"Anna Berg";
+    });
+    const auto inspector_row = wait_for_control(*host, opened.message, [](const Fields& r) { return r[2] == L"5" && !r[6].empty(); });
+    if (!inspector_named || !inspector_row) return fail(L"the opened mail's bar did not fill with its sender");
+    print(L"the received mail \"Welcome to the team\" is opened: its window has the bar too, naming Anna Berg");
     if (!capture(*host, bin, opened.message, L"addin-inspector.png")) return fail(L"the mail's picture was not saved");
     host->request({L"close", opened.message});
 
