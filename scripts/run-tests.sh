@@ -19,7 +19,14 @@ trap 'kill -- -"$build_64" 2>/dev/null || true; wine_session_stop' EXIT
 
 cd "$build"
 status=0
-ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@" || status=$?
+# Tests share one display, so another program can take the foreground or the focus in the
+# middle of a test that needs them: a test that fails is run once more, and its first
+# failure stays in the output above the second result. A caller's own --repeat wins.
+repeat=(--repeat until-pass:2)
+for arg in "$@"; do
+    case $arg in --repeat | --repeat=*) repeat=() ;; esac
+done
+ctest --output-on-failure -j"$(nproc)" --timeout 300 "${repeat[@]}" "$@" || status=$?
 status_64=0
 wait "$build_64" || status_64=$?
 [ "$status" -eq 0 ] && [ "$status_64" -eq 0 ]

@@ -372,8 +372,17 @@ TEST_F(KitContainer, KeysGoToTheActiveControlFirstThenTabMovesTheFocusAroundTheC
         return true;
     });
 
-    ASSERT_HR(S_OK, first->focus());
-    pump();
+    // Another program of the session may take the foreground at any moment, and the form
+    // then gives the focus back to itself when it is activated again: the focus is set
+    // again until a turn in which the form kept the foreground.
+    const DWORD focus_start = GetTickCount();
+    do {
+        SetForegroundWindow(form_.handle());
+        ASSERT_HR(S_OK, first->focus());
+        pump();
+    } while ((GetForegroundWindow() != form_.handle() || GetFocus() != first->control_window()) &&
+             GetTickCount() - focus_start < 10000 &&
+             MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) != WAIT_FAILED);
     EXPECT_TRUE(has_focus_if_active(form_.handle(), first->control_window()));
     EXPECT_EQ(first, container().focused_site());
     EXPECT_TRUE(first->ui_active());
