@@ -5,7 +5,7 @@
 // this process's environment, which the programs the shell starts inherit; a program the
 // shell starts for another process finds no records file named and opens nothing. The
 // old handler comes back at the end. Tests that use it take the CTest RESOURCE_LOCK
-// shell_handlers. Used on one thread.
+// email_component_state. Used on one thread.
 #pragma once
 
 #include <windows.h>
