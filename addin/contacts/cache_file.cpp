@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "addin/contacts/ab_contact_access.h"
+#include "addin/contacts/cache_file_name.h"
 #include "addin/contacts/cache_format.h"
 #include "addin/contacts/contact_fields.h"
 #include "addin/contacts/contacts_hooks.h"
@@ -106,7 +107,8 @@ std::wstring fncGetPath() {
     std::wstring path;
     shared::guarded(L"modContactListCache.fncGetPath", [&] {
         modErroHandling::subSetLastStep(L"Getting text file in app data");
-        std::wstring folder = modAPI::fncGetSpecialFolder(26) + L"Tolvo";
+        const std::wstring app_data = modAPI::fncGetSpecialFolder(26);
+        std::wstring folder = app_data + L"Tolvo";
         for (const wchar_t* sub : {L"", L"\\TOToolbar"}) {
             folder += sub;
             if (!modScriptingReplacements::fncFolderExists(folder)) {
@@ -121,7 +123,7 @@ std::wstring fncGetPath() {
             if (session) profile = session.ProfileName();
         });
         if (profile.empty()) profile = L"UNDEFINED";
-        path = folder + L"\\" + profile + L".3.CCS.txt";
+        path = app_data + addin::contacts::cache_file_below_app_data(profile);
     });
     return path;
 }

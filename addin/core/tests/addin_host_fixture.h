@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/contacts/cache_file_name.h"
 #include "addin/core/tests/options_key.h"
 #include "addin/core/tests/settings_form.h"
 #include "sim/client/testing/client_process.h"
@@ -72,7 +73,7 @@ protected:
         wchar_t app_data[MAX_PATH] = L"";
         const DWORD length = GetEnvironmentVariableW(L"APPDATA", app_data, MAX_PATH);
         if (length == 0 || length >= MAX_PATH) return;
-        DeleteFileW((std::wstring(app_data) + L"\\Tolvo\\TOToolbar\\" + kHostProfile + L".3.CCS.txt").c_str());
+        DeleteFileW((std::wstring(app_data) + L"\\" + addin::contacts::cache_file_below_app_data(kHostProfile)).c_str());
     }
 
     void start(const std::vector<std::wstring>& args = {}) {

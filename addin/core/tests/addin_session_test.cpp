@@ -22,6 +22,7 @@
 #include "addin/core/tests/options_key.h"
 #include "idl/tests/doubles/class_override.h"
 #include "idl/tests/doubles/recorded_calls.h"
+#include "addin/contacts/cache_file_name.h"
 #include "addin/contacts/contact_commands.h"
 #include "addin/contacts/free_busy.h"
 #include "addin/contacts/mod_redemption.h"
@@ -83,7 +84,7 @@ protected:
         EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         if (app) app->shutdown();
         app = nullptr;
-        DeleteFileW((modAPI::fncGetSpecialFolder(26) + L"Tolvo\\TOToolbar\\" + profile() + L".3.CCS.txt").c_str());
+        DeleteFileW((modAPI::fncGetSpecialFolder(26) + addin::contacts::cache_file_below_app_data(profile())).c_str());
         client.reset();
         addin_testing::clear_outlook_options();
     }
