@@ -48,6 +48,25 @@ void pump() {
     return ::testing::AssertionFailure() << "the focus is on another window";
 }
 
+// Another program of the session may take the foreground at any moment, and the form then
+// gives the focus to itself when it is activated again: the foreground and the site's focus
+// are put back on each turn until a turn in which the form kept them and `focus` holds the
+// keyboard focus. False when that did not happen within 10 s, or the site refused the focus
+// (a failure of the test).
+bool focus_in_foreground(HWND form, CControlSite* site, HWND focus) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        SetForegroundWindow(form);
+        const HRESULT hr = site->focus();
+        EXPECT_HR(S_OK, hr);
+        if (FAILED(hr)) return false;
+        pump();
+        if (GetForegroundWindow() == form && GetFocus() == focus) return true;
+        if (GetTickCount() - start >= 10000) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    }
+}
+
 void key(HWND window, WPARAM code) {
     PostMessageW(window, WM_KEYDOWN, code, 1);
     PostMessageW(window, WM_KEYUP, code, 0xC0000001);
@@ -372,17 +391,7 @@ TEST_F(KitContainer, KeysGoToTheActiveControlFirstThenTabMovesTheFocusAroundTheC
         return true;
     });
 
-    // Another program of the session may take the foreground at any moment, and the form
-    // then gives the focus back to itself when it is activated again: the focus is set
-    // again until a turn in which the form kept the foreground.
-    const DWORD focus_start = GetTickCount();
-    do {
-        SetForegroundWindow(form_.handle());
-        ASSERT_HR(S_OK, first->focus());
-        pump();
-    } while ((GetForegroundWindow() != form_.handle() || GetFocus() != first->control_window()) &&
-             GetTickCount() - focus_start < 10000 &&
-             MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) != WAIT_FAILED);
+    focus_in_foreground(form_.handle(), first, first->control_window());
     EXPECT_TRUE(has_focus_if_active(form_.handle(), first->control_window()));
     EXPECT_EQ(first, container().focused_site());
     EXPECT_TRUE(first->ui_active());
@@ -408,19 +417,11 @@ TEST_F(KitContainer, KeysGoToTheActiveControlFirstThenTabMovesTheFocusAroundTheC
         << "a windowless control's focus is its container's window";
     EXPECT_EQ(light, container().focused_site());
     // The windowless control hears the keys of the form only while the form holds the
-    // keyboard focus, which the form loses whenever another program of the session takes
-    // the foreground: the foreground and the control's focus are put back on each turn,
-    // until a turn in which the form kept them.
+    // keyboard focus: the key is sent again after a turn in which another program took it.
     Bstr light_keys;
     const DWORD start = GetTickCount();
-    while (light_keys.str().empty() && GetTickCount() - start < 10000) {
-        SetForegroundWindow(form_.handle());
-        ASSERT_HR(S_OK, light->focus());
-        pump();
-        if (GetFocus() != form_.handle()) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-            continue;
-        }
+    while (light_keys.str().empty() && GetTickCount() - start < 10000 &&
+           focus_in_foreground(form_.handle(), light, form_.handle())) {
         key(form_.handle(), VK_DOWN);
         ASSERT_HR(S_OK, control_of(light)->get_Keys(light_keys.put()));
     }
