@@ -5,12 +5,12 @@
 // with its sender's actions and the drop-downs of its attachments and of its body's numbers.
 #include "addin/core/tests/addin_host_fixture.h"
 
-#include <gdiplus.h>
-
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
+
+#include "sim/outlook/host/driver/saved_image.h"
 
 namespace {
 
@@ -168,17 +168,11 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
     const long left = std::stol((*pane)[6]) + control_rect.left - pane_rect.left;
     const long top = std::stol((*pane)[7]) + control_rect.top - pane_rect.top;
     const long width = control_rect.right - control_rect.left;
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
     {
-        Gdiplus::Bitmap picture(image.c_str());
-        ASSERT_EQ(Gdiplus::Ok, picture.GetLastStatus());
-        auto colour = [&](long x, long y) {
-            Gdiplus::Color c;
-            picture.GetPixel(left + x, top + y, &c);
-            return RGB(c.GetR(), c.GetG(), c.GetB());
-        };
+        const sim::outlook::driver::SavedImage picture(image);
+        ASSERT_TRUE(picture.loaded());
+        // In the control's own coordinates.
+        auto colour = [&](long x, long y) { return picture.colour(left + x, top + y); };
         EXPECT_EQ(colour(width / 2, 3), RGB(0, 120, 200)) << "no banner";
         EXPECT_EQ(colour(3, 100), RGB(255, 255, 255)) << "no default button below the banner";
         int text = 0;
@@ -192,7 +186,6 @@ TEST_F(AddinHostTest, OnAHostWithTaskPanesAnOpenedMailGetsThePaneWhichGoesWithIt
         EXPECT_NE(icon, RGB(255, 255, 255)) << "the call entry has no icon";
         EXPECT_NE(icon, RGB(0, 0, 0));
     }
-    Gdiplus::GdiplusShutdown(token);
 
     // A click on the call entry calls the sender through the client's command line; so does
     // one on the default button, which runs the first entry.

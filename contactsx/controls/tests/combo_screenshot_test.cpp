@@ -2,14 +2,12 @@
 // highlight colour behind its text and the online icon at its left, read back from the
 // saved image.
 #include <windows.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "contactsx/controls/tests/combo_screenshot.h"
 #include "sim/client/testing/client_process.h"
+#include "sim/outlook/host/driver/saved_image.h"
 
 namespace TCX {
 namespace {
@@ -23,28 +21,17 @@ TEST(ComboScreenshot, TheSelectedItemIsHighlightedWithItsIconAtTheLeft) {
     const auto shot = testing::TakeComboScreenshot(image);
     ASSERT_TRUE(shot.error.empty()) << ::testing::PrintToString(shot.error);
 
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
-    {
-        auto picture = std::make_unique<Gdiplus::Bitmap>(image.c_str());
-        ASSERT_EQ(Gdiplus::Ok, picture->GetLastStatus());
-        auto colour = [&](LONG x, LONG y) {
-            Gdiplus::Color c;
-            picture->GetPixel(x, y, &c);
-            return RGB(c.GetR(), c.GetG(), c.GetB());
-        };
-        const RECT& item = shot.selected_item;
-        ASSERT_LT(item.left + 40, item.right);
-        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-        // Behind the text: right of it, and along the item's top line.
-        EXPECT_EQ(highlight, colour(item.right - 3, (item.top + item.bottom) / 2));
-        EXPECT_EQ(highlight, colour(item.left + 30, item.top));
-        // The online icon's centre, as the list shows it.
-        const RECT& icon = shot.icon;
-        EXPECT_EQ(RGB(40, 184, 40), colour((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
-    }
-    Gdiplus::GdiplusShutdown(token);
+    const sim::outlook::driver::SavedImage picture(image);
+    ASSERT_TRUE(picture.loaded());
+    const RECT& item = shot.selected_item;
+    ASSERT_LT(item.left + 40, item.right);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    // Behind the text: right of it, and along the item's top line.
+    EXPECT_EQ(highlight, picture.colour(item.right - 3, (item.top + item.bottom) / 2));
+    EXPECT_EQ(highlight, picture.colour(item.left + 30, item.top));
+    // The online icon's centre, as the list shows it.
+    const RECT& icon = shot.icon;
+    EXPECT_EQ(RGB(40, 184, 40), picture.colour((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 // The demo's picture of the list: the selected row on RGB(132, 192, 252), and an online
 // and an offline friend with different icons, read back from the saved image.
 #include <windows.h>
-#include <gdiplus.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 
 #include "contactsx/controls/tests/list_screenshot.h"
 #include "sim/client/testing/client_process.h"
+#include "sim/outlook/host/driver/saved_image.h"
 
 namespace TCX {
 namespace {
@@ -23,29 +22,18 @@ TEST(ListScreenshot, TheSelectedRowIsBlueAndOnlineAndOfflineIconsDiffer) {
     const auto shot = testing::TakeListScreenshot(image);
     ASSERT_TRUE(shot.error.empty()) << ::testing::PrintToString(shot.error);
 
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
-    {
-        auto picture = std::make_unique<Gdiplus::Bitmap>(image.c_str());
-        ASSERT_EQ(Gdiplus::Ok, picture->GetLastStatus());
-        auto colour = [&](LONG x, LONG y) {
-            Gdiplus::Color c;
-            picture->GetPixel(x, y, &c);
-            return RGB(c.GetR(), c.GetG(), c.GetB());
-        };
-        // The selected row's background, right of its texts.
-        const RECT& row = shot.selected_row;
-        ASSERT_LT(row.left, row.right);
-        EXPECT_EQ(RGB(132, 192, 252), colour(row.right - 3, (row.top + row.bottom) / 2));
-        EXPECT_EQ(RGB(132, 192, 252), colour(row.left + 20, row.top + 1));
-        // The icons' centres: the online friend's green, the offline friend's grey.
-        auto centre = [&](const RECT& r) { return colour((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
-        EXPECT_EQ(RGB(40, 184, 40), centre(shot.online_icon));
-        EXPECT_EQ(RGB(176, 176, 176), centre(shot.offline_icon));
-        EXPECT_NE(centre(shot.online_icon), centre(shot.offline_icon));
-    }
-    Gdiplus::GdiplusShutdown(token);
+    const sim::outlook::driver::SavedImage picture(image);
+    ASSERT_TRUE(picture.loaded());
+    // The selected row's background, right of its texts.
+    const RECT& row = shot.selected_row;
+    ASSERT_LT(row.left, row.right);
+    EXPECT_EQ(RGB(132, 192, 252), picture.colour(row.right - 3, (row.top + row.bottom) / 2));
+    EXPECT_EQ(RGB(132, 192, 252), picture.colour(row.left + 20, row.top + 1));
+    // The icons' centres: the online friend's green, the offline friend's grey.
+    auto centre = [&](const RECT& r) { return picture.colour((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    EXPECT_EQ(RGB(40, 184, 40), centre(shot.online_icon));
+    EXPECT_EQ(RGB(176, 176, 176), centre(shot.offline_icon));
+    EXPECT_NE(centre(shot.online_icon), centre(shot.offline_icon));
 }
 
 }  // namespace
